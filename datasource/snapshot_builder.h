@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "value.h"
+
+namespace velmora {
+
+// How a provider hands a whole table over: column names first, then each row's cells in
+// column order. The builder turns values into their display text as they arrive.
+class SnapshotBuilder {
+public:
+  virtual ~SnapshotBuilder() = default;
+  virtual void AddColumn(std::string name) = 0;
+  virtual void AppendValue(const Value& value) = 0;
+  virtual void EndRow() = 0;
+};
+
+}  // namespace velmora

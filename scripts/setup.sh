@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages from packages.txt that are missing, then configures and
+# builds into the given folder. Sourced by run.sh and test.sh; quiet and fast when all is there.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+missing_packages() {
+  local pkg cmd
+  while read -r pkg cmd; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    if [[ -n "${cmd:-}" ]] && command -v "$cmd" >/dev/null 2>&1; then continue; fi
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
+  done < "$root/scripts/packages.txt"
+}
+
+install_missing() {
+  local missing
+  missing=$(missing_packages | tr '\n' ' ')
+  [[ -z "${missing// }" ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+    exit 1
+  fi
+  echo "Installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+  local dir=$1; shift
+  if [[ ! -f "$dir/build.ninja" ]]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  fi
+  cmake --build "$dir"
+}
