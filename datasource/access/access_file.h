@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "value.h"
+
+namespace velmora::access {
+
+// Thrown for every file the reader refuses; what() is a Chinese message naming the file,
+// modelled on Access's own (e.g. "不可识别的数据库格式 '/path/x.mdb'。").
+class AccessError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// `tableType` is one of "TABLE", "SYSTEM TABLE", "ACCESS TABLE", "VIEW", "LINK".
+struct CatalogEntry {
+  std::string name;
+  std::string tableType;
+};
+
+enum class ColumnType {
+  Boolean,
+  Byte,
+  Integer,
+  LongInteger,
+  BigInt,
+  Currency,
+  Single,
+  Double,
+  DateTime,
+  DateTimeExtended,
+  Text,
+  Memo,
+  Binary,
+  Ole,
+  Guid,
+  Decimal,
+  Attachment,
+  Complex,
+  Calculated,
+};
+
+struct ColumnInfo {
+  std::string name;
+  ColumnType type;
+  int size = 0;
+  int precision = 0;
+  int scale = 0;
+};
+
+// Receives a table's rows; Value views are valid only during the call.
+class RowSink {
+public:
+  virtual ~RowSink() = default;
+  virtual void Columns(const std::vector<ColumnInfo>& columns) = 0;  // once, before rows
+  virtual void Row(std::span<const velmora::Value> values) = 0;       // one per row, column order
+};
+
+class Database;
+
+// One Access database (.mdb/.accdb, Jet 3 to ACE 17), opened read-only.
+class AccessFile {
+public:
+  ~AccessFile();
+  AccessFile(const AccessFile&) = delete;
+  AccessFile& operator=(const AccessFile&) = delete;
+
+  static std::unique_ptr<AccessFile> Open(const std::string& path);  // throws AccessError
+  static std::unique_ptr<AccessFile> OpenBytes(std::span<const std::uint8_t> bytes,
+                                               std::string displayName);  // copies the bytes
+
+  bool HasDatabasePassword() const;
+  bool CheckDatabasePassword(std::string_view password) const;  // as Access checks it
+  std::vector<CatalogEntry> Catalog() const;                    // every object, provider order
+  void ReadTable(std::string_view tableName, RowSink& sink) const;  // throws AccessError
+
+private:
+  explicit AccessFile(std::unique_ptr<Database> database);
+  std::unique_ptr<Database> database_;
+};
+
+}  // namespace velmora::access
