@@ -1,0 +1,141 @@
+#include "connection_string.h"
+
+#include <stdexcept>
+
+#include "ascii_case.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool NeedsQuotes(std::string_view value) {
+  if (value.empty()) return false;
+  return value.find(';') != std::string_view::npos || value.front() == '"' ||
+         value.front() == '\'' || IsBlank(value.front()) || IsBlank(value.back());
+}
+
+[[noreturn]] void ThrowMalformed(std::size_t index) {
+  throw std::runtime_error("初始化字符串格式无效，从索引 " + std::to_string(index) + " 开始。");
+}
+
+// Reads a key up to its '=' ("==" stands for a '=' inside the key). Returns false at the end
+// of an empty segment.
+bool ReadKey(std::string_view text, std::size_t& pos, std::string& key) {
+  const std::size_t start = pos;
+  key.clear();
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == '=') {
+      if (pos + 1 < text.size() && text[pos + 1] == '=') {
+        key += '=';
+        pos += 2;
+        continue;
+      }
+      ++pos;
+      key = std::string(Trim(key));
+      if (key.empty()) ThrowMalformed(start);
+      return true;
+    }
+    if (c == ';') break;
+    key += c;
+    ++pos;
+  }
+  if (!Trim(key).empty()) ThrowMalformed(start);
+  return false;
+}
+
+std::string ReadQuotedValue(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  const char quote = text[pos++];
+  std::string value;
+  for (;;) {
+    const std::size_t close = text.find(quote, pos);
+    if (close == std::string_view::npos) ThrowMalformed(start);
+    value.append(text.substr(pos, close - pos));
+    pos = close + 1;
+    if (pos < text.size() && text[pos] == quote) {
+      value += quote;
+      ++pos;
+      continue;
+    }
+    break;
+  }
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  if (pos < text.size() && text[pos] != ';') ThrowMalformed(pos);
+  return value;
+}
+
+std::string ReadValue(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
+    return ReadQuotedValue(text, pos);
+  }
+  const std::size_t end = std::min(text.find(';', pos), text.size());
+  std::string value(Trim(text.substr(pos, end - pos)));
+  pos = end;
+  return value;
+}
+
+}  // namespace
+
+std::string AccessConnectionString(const std::string& path) {
+  std::string text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+  if (NeedsQuotes(path)) {
+    text += '"';
+    for (char c : path) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+  } else {
+    text += path;
+  }
+  text += ";Persist Security Info=False";
+  return text;
+}
+
+std::optional<std::string_view> ConnectionProperties::Find(std::string_view key) const {
+  for (const Property& property : items_) {
+    if (EqualsIgnoringAsciiCase(property.key, key)) return property.value;
+  }
+  return std::nullopt;
+}
+
+void ConnectionProperties::Set(std::string key, std::string value) {
+  for (Property& property : items_) {
+    if (EqualsIgnoringAsciiCase(property.key, key)) {
+      property.value = std::move(value);
+      return;
+    }
+  }
+  items_.push_back({std::move(key), std::move(value)});
+}
+
+void ConnectionProperties::Remove(std::string_view key) {
+  std::erase_if(items_, [key](const Property& p) { return EqualsIgnoringAsciiCase(p.key, key); });
+}
+
+ConnectionProperties ParseConnectionString(std::string_view text) {
+  ConnectionProperties properties;
+  std::size_t pos = 0;
+  std::string key;
+  while (pos < text.size()) {
+    if (ReadKey(text, pos, key)) {
+      std::string value = ReadValue(text, pos);
+      properties.Set(std::move(key), std::move(value));
+    }
+    if (pos < text.size()) ++pos;  // the ';' after the pair
+  }
+  return properties;
+}
+
+}  // namespace velmora

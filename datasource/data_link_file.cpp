@@ -1,0 +1,127 @@
+#include "data_link_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "ascii_case.h"
+
+namespace velmora {
+namespace {
+
+// Real data link files hold one connection string; anything this large names the wrong file
+// (a device, a database) and must not be read whole.
+constexpr std::size_t kMaxDataLinkBytes = 64 * 1024;
+
+[[noreturn]] void ThrowMalformed(std::string_view displayName, std::string_view what) {
+  throw std::runtime_error("数据链接文件 '" + std::string(displayName) + "' 无效：" +
+                           std::string(what) + "。");
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string DecodeUtf16Le(std::span<const std::uint8_t> bytes, std::string_view displayName) {
+  if (bytes.size() % 2 != 0) ThrowMalformed(displayName, "长度不是 UTF-16 文本的长度");
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t unit = bytes[i] | (bytes[i + 1] << 8);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 3 >= bytes.size()) ThrowMalformed(displayName, "UTF-16 代理项不完整");
+      const char32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
+      if (low < 0xDC00 || low > 0xDFFF) ThrowMalformed(displayName, "UTF-16 代理项不完整");
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      ThrowMalformed(displayName, "UTF-16 代理项不完整");
+    } else if (unit == 0) {
+      ThrowMalformed(displayName, "含有空字符");
+    }
+    AppendUtf8(text, unit);
+  }
+  return text;
+}
+
+std::string_view TrimLine(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::string ParseDataLinkBytes(std::span<const std::uint8_t> bytes, std::string_view displayName) {
+  if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
+    ThrowMalformed(displayName, "不是带字节顺序标记的 Unicode 文件");
+  }
+  const std::string text = DecodeUtf16Le(bytes.subspan(2), displayName);
+  std::string_view rest = text;
+  bool headerSeen = false;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = TrimLine(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (line.empty() || line.front() == ';') continue;
+    if (!headerSeen) {
+      if (!EqualsIgnoringAsciiCase(line, "[oledb]")) ThrowMalformed(displayName, "缺少 [oledb] 节");
+      headerSeen = true;
+      continue;
+    }
+    return std::string(line);
+  }
+  ThrowMalformed(displayName, headerSeen ? "缺少连接字符串" : "缺少 [oledb] 节");
+}
+
+std::string ReadDataLinkFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw std::runtime_error("找不到数据链接文件 '" + path + "'。");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    ThrowMalformed(path, "不是普通文件");
+  }
+  std::vector<std::uint8_t> bytes(kMaxDataLinkBytes + 1);
+  std::size_t size = 0;
+  while (size < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+    if (got < 0) {
+      ::close(fd);
+      ThrowMalformed(path, "无法读取");
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  if (size > kMaxDataLinkBytes) ThrowMalformed(path, "文件过大");
+  return ParseDataLinkBytes(std::span(bytes.data(), size), path);
+}
+
+ConnectionProperties ResolveDataLink(ConnectionProperties properties) {
+  const auto fileName = properties.Find("File Name");
+  if (!fileName) return properties;
+  ConnectionProperties resolved = ParseConnectionString(ReadDataLinkFile(std::string(*fileName)));
+  properties.Remove("File Name");
+  for (const auto& [key, value] : properties.Items()) resolved.Set(key, value);
+  return resolved;
+}
+
+}  // namespace velmora

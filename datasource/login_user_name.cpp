@@ -1,0 +1,34 @@
+#include "login_user_name.h"
+
+#include <exception>
+
+#include "data_link_file.h"
+
+namespace velmora {
+namespace {
+
+// Cuts after `maxChars` UTF-8 characters, never inside one.
+std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool startsChar = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (startsChar && chars++ == maxChars) return text.substr(0, i);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string LoginUserName(const ConnectionProperties& resolvedProperties) {
+  return std::string(FirstChars(resolvedProperties.Find("User ID").value_or(""), kLoginUserNameMaxChars));
+}
+
+std::string LoginUserNamePrefill(std::string_view connectionString) {
+  try {
+    return LoginUserName(ResolveDataLink(ParseConnectionString(connectionString)));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace velmora

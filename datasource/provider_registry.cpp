@@ -1,0 +1,43 @@
+#include "provider_registry.h"
+
+#include <stdexcept>
+
+#include "access_provider.h"
+#include "ascii_case.h"
+
+namespace velmora {
+namespace {
+
+using ProviderFactory = std::unique_ptr<Provider> (*)(const ConnectionProperties& properties,
+                                                      const LoginCredentials* login);
+
+struct Registration {
+  std::string_view name;
+  ProviderFactory open;
+};
+
+// Every provider we stand in for, by the name a connection string gives. An ODBC provider
+// registers here as "MSDASQL".
+constexpr Registration kProviders[] = {
+    {"Microsoft.Jet.OLEDB.4.0", OpenAccessProvider},
+    {"Microsoft.Jet.OLEDB.3.51", OpenAccessProvider},
+    {"Microsoft.ACE.OLEDB.12.0", OpenAccessProvider},
+    {"Microsoft.ACE.OLEDB.16.0", OpenAccessProvider},
+};
+
+}  // namespace
+
+std::string_view ProviderName(const ConnectionProperties& properties) {
+  return properties.Find("Provider").value_or("MSDASQL");
+}
+
+std::unique_ptr<Provider> OpenProvider(const ConnectionProperties& properties,
+                                       const LoginCredentials* login) {
+  const std::string_view name = ProviderName(properties);
+  for (const Registration& provider : kProviders) {
+    if (EqualsIgnoringAsciiCase(provider.name, name)) return provider.open(properties, login);
+  }
+  throw std::runtime_error("Provider cannot be found. It may not be properly installed.");
+}
+
+}  // namespace velmora

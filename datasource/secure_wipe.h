@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+// Overwrites a secret's bytes (in a way the optimiser keeps) and empties the string.
+void WipeString(std::string& secret);
+
+}  // namespace velmora

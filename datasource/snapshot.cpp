@@ -1,0 +1,56 @@
+#include "snapshot.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace velmora {
+
+Snapshot::Snapshot(DateTimePatterns patterns) : patterns_(std::move(patterns)) {}
+
+void Snapshot::AddColumn(std::string name) {
+  if (rowStart_.Size() != 0 || cellsInRow_ != 0) {
+    throw std::logic_error("snapshot: column added after rows");
+  }
+  columns_.push_back(std::move(name));
+}
+
+void Snapshot::AppendValue(const Value& value) {
+  if (cellsInRow_ == columns_.size()) throw std::logic_error("snapshot: more cells than columns");
+  if (value.kind == ValueKind::Text) {
+    text_.Append(value.bytes.data(), value.bytes.size());
+  } else {
+    scratch_.clear();
+    AppendValueText(scratch_, value, patterns_);
+    text_.Append(scratch_.data(), scratch_.size());
+  }
+  // Offsets within a row stay 32-bit: a row's text is bounded by its database file.
+  const std::uint64_t end = text_.Size() - currentRowStart_;
+  if (end > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("snapshot: a row's text exceeds 4 GB");
+  }
+  cellEnd_.PushBack(static_cast<std::uint32_t>(end));
+  ++cellsInRow_;
+}
+
+void Snapshot::EndRow() {
+  if (cellsInRow_ != columns_.size()) throw std::logic_error("snapshot: fewer cells than columns");
+  rowStart_.PushBack(currentRowStart_);
+  currentRowStart_ = text_.Size();
+  cellsInRow_ = 0;
+}
+
+void Snapshot::Finish() {
+  text_.ShrinkToFit();
+  rowStart_.ShrinkToFit();
+  cellEnd_.ShrinkToFit();
+  scratch_ = std::string();
+}
+
+std::string_view Snapshot::Cell(std::int64_t row, std::size_t column) const {
+  const std::size_t r = static_cast<std::size_t>(row);
+  const std::size_t cell = r * columns_.size() + column;
+  const std::uint32_t begin = column == 0 ? 0 : cellEnd_[cell - 1];
+  return {text_.Data() + rowStart_[r] + begin, cellEnd_[cell] - begin};
+}
+
+}  // namespace velmora

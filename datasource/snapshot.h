@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "growable_array.h"
+#include "snapshot_builder.h"
+#include "value_text.h"
+
+namespace velmora {
+
+// A whole table held as display text: every cell's text back to back in one buffer, each row
+// with its start and each cell with its end relative to that start. About four bytes of
+// bookkeeping per cell instead of a string object per cell.
+class Snapshot : public SnapshotBuilder {
+public:
+  explicit Snapshot(DateTimePatterns patterns);
+
+  void AddColumn(std::string name) override;
+  void AppendValue(const Value& value) override;
+  void EndRow() override;
+  // Releases spare capacity; call when the provider has handed over every row.
+  void Finish();
+
+  const std::vector<std::string>& ColumnNames() const { return columns_; }
+  std::int64_t RowCount() const { return static_cast<std::int64_t>(rowStart_.Size()); }
+  std::string_view Cell(std::int64_t row, std::size_t column) const;
+
+private:
+  DateTimePatterns patterns_;
+  std::vector<std::string> columns_;
+  GrowableArray<char> text_;
+  GrowableArray<std::uint64_t> rowStart_;
+  GrowableArray<std::uint32_t> cellEnd_;
+  std::uint64_t currentRowStart_ = 0;
+  std::size_t cellsInRow_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace velmora
