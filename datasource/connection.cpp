@@ -57,6 +57,11 @@ void Connection::Open() {
   state_ = ConnectionState::Open;
 }
 
+void Connection::OpenWith(std::unique_ptr<Provider> provider) {
+  provider_ = std::move(provider);
+  state_ = ConnectionState::Open;
+}
+
 void Connection::Close() {
   provider_.reset();
   state_ = ConnectionState::Closed;

@@ -36,6 +36,8 @@ public:
   // Opens the provider named by ConnectionString; with LoginPrompt, asks LoginHandler first.
   // Throws the provider's message on failure and stays closed. Does nothing when open.
   void Open();
+  // Opens over a provider made elsewhere, such as an in-memory table.
+  void OpenWith(std::unique_ptr<Provider> provider);
   void Close();
   // Every object of the database with its type, in the provider's order.
   std::vector<TableListEntry> GetTableList() const;

@@ -1,0 +1,111 @@
+#include "connection_string.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+TEST(AccessConnectionStringTest, QuotesOnlyPathsThatCannotStandUnquoted) {
+  struct Case {
+    std::string path;
+    std::string dataSource;  // as written between "Data Source=" and ";Persist…"
+  };
+  const Case cases[] = {
+      {"/home/li/db.mdb", "/home/li/db.mdb"},
+      {"/home/li/my data/db 1.mdb", "/home/li/my data/db 1.mdb"},
+      {"/home/li/数据库.mdb", "/home/li/数据库.mdb"},
+      {"/tmp/a\"b.mdb", "/tmp/a\"b.mdb"},
+      {"/tmp/a;b.mdb", "\"/tmp/a;b.mdb\""},
+      {"/tmp/x;\"y\".mdb", "\"/tmp/x;\"\"y\"\".mdb\""},
+      {"\"quoted.mdb", "\"\"\"quoted.mdb\""},
+      {"'single.mdb", "\"'single.mdb\""},
+      {" lead.mdb", "\" lead.mdb\""},
+      {"trail.mdb ", "\"trail.mdb \""},
+      {"tab.mdb\t", "\"tab.mdb\t\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string text = AccessConnectionString(c.path);
+    EXPECT_EQ(text, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + c.dataSource +
+                        ";Persist Security Info=False");
+    // Whatever the quoting, the string still names the file.
+    const ConnectionProperties parsed = ParseConnectionString(text);
+    EXPECT_EQ(parsed.Find("Data Source"), c.path);
+    EXPECT_EQ(parsed.Find("Provider"), "Microsoft.Jet.OLEDB.4.0");
+    EXPECT_EQ(parsed.Find("Persist Security Info"), "False");
+  }
+}
+
+TEST(ParseConnectionStringTest, SplitsTrimsUnquotesAndFoldsKeyCase) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string text;
+    Pairs expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {";; ;", {}},
+      {"Provider=X;Data Source=a b", {{"Provider", "X"}, {"Data Source", "a b"}}},
+      {"  provider  =  X  ;", {{"provider", "X"}}},
+      {"A=\"x;y\"", {{"A", "x;y"}}},
+      {"A='x;y'", {{"A", "x;y"}}},
+      {"A=\"say \"\"hi\"\"\"", {{"A", "say \"hi\""}}},
+      {"A='it''s'", {{"A", "it's"}}},
+      {"A=\"it's\"", {{"A", "it's"}}},
+      {"A= \" padded \" ;B=2", {{"A", " padded "}, {"B", "2"}}},
+      {"A=x\"y", {{"A", "x\"y"}}},
+      {"A=b=c", {{"A", "b=c"}}},
+      {"a==b=c", {{"a=b", "c"}}},
+      {"A=", {{"A", ""}}},
+      {"A=1;a=2", {{"A", "2"}}},
+      {";;A=1;;B=2;", {{"A", "1"}, {"B", "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Pairs got;
+    const ConnectionProperties parsed = ParseConnectionString(c.text);
+    for (const auto& property : parsed.Items()) {
+      got.emplace_back(property.key, property.value);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(ParseConnectionStringTest, FindIgnoresKeyCase) {
+  const ConnectionProperties parsed =
+      ParseConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;user id=Li;DATA SOURCE=x.mdb");
+  EXPECT_EQ(parsed.Find("USER ID"), "Li");
+  EXPECT_EQ(parsed.Find("data source"), "x.mdb");
+  EXPECT_EQ(parsed.Find("Password"), std::nullopt);
+}
+
+TEST(ParseConnectionStringTest, MalformedStringsNameWhereTheyGoWrong) {
+  struct Case {
+    std::string text;
+    std::size_t index;
+  };
+  const Case cases[] = {
+      {"Provider", 0},
+      {"A=1;B", 4},
+      {"=x", 0},
+      {" = x", 0},
+      {"A=\"open", 2},
+      {"A='open\"", 2},
+      {"A=\"x\" y;B=1", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseConnectionString(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "初始化字符串格式无效，从索引 " + std::to_string(c.index) + " 开始。");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora

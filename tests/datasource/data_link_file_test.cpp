@@ -1,0 +1,158 @@
+#include "data_link_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "login_user_name.h"
+
+namespace velmora {
+namespace {
+
+std::vector<std::uint8_t> Utf16LeWithBom(std::u16string_view text, bool bom = true) {
+  std::vector<std::uint8_t> bytes;
+  if (bom) bytes = {0xFF, 0xFE};
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+constexpr std::u16string_view kUdlBody =
+    u"[oledb]\r\n"
+    u"; Everything after this line is an OLE DB initstring\r\n"
+    u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/数据/😀.mdb;User ID=李雷\r\n";
+
+std::string ErrorOf(const std::vector<std::uint8_t>& bytes) {
+  try {
+    ParseDataLinkBytes(bytes, "x.udl");
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
+TEST(DataLinkFileTest, TakesTheLineAfterHeaderAndComments) {
+  EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(kUdlBody), "x.udl"),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/数据/😀.mdb;User ID=李雷");
+  // Header letter case, blank lines and a missing final line end do not matter.
+  EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(u"\r\n[OLEDB]\r\n\r\n;c1\r\n;c2\r\nDSN=x"), "x.udl"),
+            "DSN=x");
+}
+
+TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+  };
+  const std::string notUnicode = "数据链接文件 'x.udl' 无效：不是带字节顺序标记的 Unicode 文件。";
+  const std::string broken = "数据链接文件 'x.udl' 无效：UTF-16 代理项不完整。";
+  std::vector<std::uint8_t> odd = Utf16LeWithBom(kUdlBody);
+  odd.push_back(0x41);
+  const Case cases[] = {
+      {"empty", {}, notUnicode},
+      {"no byte-order mark", Utf16LeWithBom(kUdlBody, false), notUnicode},
+      {"8-bit text", {'[', 'o', 'l', 'e', 'd', 'b', ']'}, notUnicode},
+      {"header missing", Utf16LeWithBom(u"Provider=X\r\n"),
+       "数据链接文件 'x.udl' 无效：缺少 [oledb] 节。"},
+      {"only a comment", Utf16LeWithBom(u"; comment\r\n"),
+       "数据链接文件 'x.udl' 无效：缺少 [oledb] 节。"},
+      {"no connection string", Utf16LeWithBom(u"[oledb]\r\n; comment\r\n"),
+       "数据链接文件 'x.udl' 无效：缺少连接字符串。"},
+      {"odd length", odd, "数据链接文件 'x.udl' 无效：长度不是 UTF-16 文本的长度。"},
+      {"lone high surrogate", Utf16LeWithBom(u"[oledb]\r\nA=\xD83D"), broken},
+      {"lone low surrogate", Utf16LeWithBom(u"[oledb]\r\nA=\xDE00x"), broken},
+      {"nul character", Utf16LeWithBom(std::u16string_view(u"[oledb]\r\nA\0B", 11)),
+       "数据链接文件 'x.udl' 无效：含有空字符。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorOf(c.bytes), c.message);
+  }
+}
+
+class DataLinkFileOnDiskTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("velmora-udl-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(DataLinkFileOnDiskTest, ReadsFileAndRefusesWhatIsNotOne) {
+  const std::string udl = Write("link.udl", Utf16LeWithBom(kUdlBody));
+  EXPECT_EQ(ReadDataLinkFile(udl),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/数据/😀.mdb;User ID=李雷");
+
+  const std::string missing = (dir_ / "missing.udl").string();
+  EXPECT_THROW(
+      {
+        try {
+          ReadDataLinkFile(missing);
+        } catch (const std::runtime_error& error) {
+          EXPECT_EQ(std::string(error.what()), "找不到数据链接文件 '" + missing + "'。");
+          throw;
+        }
+      },
+      std::runtime_error);
+  // A folder or a huge file is not a data link file; neither is read whole.
+  EXPECT_THROW(ReadDataLinkFile(dir_.string()), std::runtime_error);
+  std::vector<std::uint8_t> huge = Utf16LeWithBom(kUdlBody);
+  huge.resize(1 << 20, 0x20);
+  EXPECT_THROW(ReadDataLinkFile(Write("huge.udl", huge)), std::runtime_error);
+}
+
+TEST_F(DataLinkFileOnDiskTest, FileNameBringsTheLinkedPropertiesAndKeysBesideItWin) {
+  const std::string udl = Write("link.udl", Utf16LeWithBom(kUdlBody));
+  const ConnectionProperties resolved =
+      ResolveDataLink(ParseConnectionString("File Name=" + udl + ";User ID=韩梅梅"));
+  EXPECT_EQ(resolved.Find("Provider"), "Microsoft.Jet.OLEDB.4.0");
+  EXPECT_EQ(resolved.Find("Data Source"), "/数据/😀.mdb");
+  EXPECT_EQ(resolved.Find("User ID"), "韩梅梅");
+  EXPECT_EQ(resolved.Find("File Name"), std::nullopt);
+}
+
+TEST_F(DataLinkFileOnDiskTest, LoginUserNamePrefill) {
+  const std::string udl = Write("link.udl", Utf16LeWithBom(kUdlBody));
+  const std::string longName(40, 'n');
+  std::string longChinese;
+  for (int i = 0; i < 40; ++i) longChinese += "名";
+  struct Case {
+    std::string connectionString;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Provider=X;USER ID=admin", "admin"},
+      {"Provider=X;user id = Li Lei ;Password=secret", "Li Lei"},
+      {"Provider=X;User ID=\"a;b\"", "a;b"},
+      {"Provider=X", ""},
+      {"User ID=" + longName, std::string(31, 'n')},
+      {"User ID=" + longChinese, longChinese.substr(0, 31 * 3)},
+      {"FILE NAME=" + udl, "李雷"},
+      {"File Name=" + (dir_ / "missing.udl").string(), ""},
+      {"User ID=\"unterminated", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.connectionString);
+    EXPECT_EQ(LoginUserNamePrefill(c.connectionString), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

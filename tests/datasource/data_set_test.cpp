@@ -1,0 +1,241 @@
+#include "data_set.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "connection.h"
+#include "snapshot.h"
+#include "snapshot_builder.h"
+
+namespace velmora {
+namespace {
+
+Value TextValue(std::string_view text) {
+  Value v;
+  v.kind = ValueKind::Text;
+  v.bytes = text;
+  return v;
+}
+
+Value IntegerValue(std::int64_t n) {
+  Value v;
+  v.kind = ValueKind::Integer;
+  v.integer = n;
+  return v;
+}
+
+struct MemoryTable {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;  // "\x01" marks a null cell
+};
+
+// Hands tables over the way a real provider does: text views into one scratch buffer that
+// is overwritten for the next value, so a snapshot that kept the views would show garbage.
+class MemoryProvider : public Provider {
+public:
+  std::map<std::string, MemoryTable> tables;
+  int reads = 0;
+
+  std::vector<TableListEntry> Tables() override {
+    std::vector<TableListEntry> list;
+    for (const auto& [name, table] : tables) list.push_back({name, "TABLE"});
+    return list;
+  }
+  void ReadTable(const std::string& tableName, SnapshotBuilder& out) override {
+    ++reads;
+    const auto found = tables.find(tableName);
+    if (found == tables.end()) throw std::runtime_error("找不到输入表或查询 '" + tableName + "'。");
+    for (const std::string& column : found->second.columns) out.AddColumn(column);
+    std::string scratch;
+    for (const auto& row : found->second.rows) {
+      for (const std::string& cell : row) {
+        if (cell == "\x01") {
+          out.AppendValue(Value{});
+          continue;
+        }
+        scratch.assign(cell);
+        out.AppendValue(TextValue(scratch));
+        scratch.assign(scratch.size(), '#');
+      }
+      out.EndRow();
+    }
+  }
+};
+
+class DataSetTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto provider = std::make_unique<MemoryProvider>();
+    provider->tables["客户"] = {{"ID", "Name", "Note"},
+                                {{"1", "李雷", "a<b&c"}, {"2", "\x01", "line1\r\nline2"}, {"3", "", "x"}}};
+    provider->tables["Empty"] = {{"A", "B"}, {}};
+    provider_ = provider.get();
+    cn.OpenWith(std::move(provider));
+    ds.Connection = &cn;
+  }
+
+  void OpenTable(const std::string& name) {
+    ds.Close();
+    ds.CommandText = name;
+    ds.Open();
+  }
+
+  Connection cn;
+  DataSet ds;
+  MemoryProvider* provider_ = nullptr;
+};
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST_F(DataSetTest, ClosedDataSetRefusesEveryRead) {
+  const std::string closed = "ds: Cannot perform this operation on a closed dataset";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "never opened" : "closed after use");
+    EXPECT_FALSE(ds.Active());
+    EXPECT_TRUE(ds.Fields().empty());
+    EXPECT_EQ(ErrorOf([&] { ds.RecordCount(); }), closed);
+    EXPECT_EQ(ErrorOf([&] { ds.First(); }), closed);
+    EXPECT_EQ(ErrorOf([&] { ds.Next(); }), closed);
+    EXPECT_EQ(ErrorOf([&] { ds.FieldText("ID"); }), closed);
+    OpenTable("客户");
+    ds.Close();
+  }
+  DataSet named("tbl");
+  EXPECT_EQ(ErrorOf([&] { named.RecordCount(); }),
+            "tbl: Cannot perform this operation on a closed dataset");
+}
+
+TEST_F(DataSetTest, OpeningFailuresLeaveItClosed) {
+  DataSet unconnected;
+  unconnected.CommandText = "客户";
+  EXPECT_EQ(ErrorOf([&] { unconnected.Open(); }), "ds: Missing Connection or ConnectionString");
+
+  ds.CommandText = "";
+  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "ds: Command text was not set for the command object.");
+  ds.CommandText = "Missing";
+  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "找不到输入表或查询 'Missing'。");
+  EXPECT_FALSE(ds.Active());
+
+  // A closed connection is opened first, and its failure is the data set's.
+  Connection closed;
+  closed.ConnectionString = "Provider=Nothing";
+  ds.Connection = &closed;
+  ds.CommandText = "客户";
+  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "Provider cannot be found. It may not be properly installed.");
+  EXPECT_FALSE(ds.Active());
+}
+
+TEST_F(DataSetTest, WalksTheSnapshotAndGivesTheSameTextEachPass) {
+  OpenTable("客户");
+  ASSERT_EQ(ds.Fields().size(), 3u);
+  EXPECT_EQ(ds.Fields()[0].FieldName, "ID");
+  EXPECT_EQ(ds.Fields()[1].FieldName, "Name");
+  EXPECT_EQ(ds.Fields()[2].FieldName, "Note");
+  EXPECT_EQ(ds.RecordCount(), 3);
+
+  const std::vector<std::vector<std::string>> expected = {
+      {"1", "李雷", "a<b&c"}, {"2", "", "line1\r\nline2"}, {"3", "", "x"}};
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ds.First();
+    for (const auto& row : expected) {
+      EXPECT_FALSE(ds.Eof());
+      EXPECT_EQ(ds.FieldText("Note"), row[2]);
+      EXPECT_EQ(ds.FieldText("ID"), row[0]);
+      EXPECT_EQ(ds.FieldText("Name"), row[1]);
+      ds.Next();
+    }
+    EXPECT_TRUE(ds.Eof());
+    // Past the end the last record stays current.
+    ds.Next();
+    EXPECT_EQ(ds.FieldText("ID"), "3");
+  }
+  EXPECT_EQ(provider_->reads, 1);  // walking never goes back to the provider
+}
+
+TEST_F(DataSetTest, FieldLookupIgnoresCaseInAnyOrderAndNamesMissingFields) {
+  OpenTable("客户");
+  ds.Next();
+  // Orders that defeat a remembered position: repeats, reverse, skips.
+  const std::vector<std::pair<std::string, std::string>> lookups = {
+      {"id", "2"},    {"ID", "2"},   {"NOTE", "line1\r\nline2"}, {"name", ""},
+      {"Note", "line1\r\nline2"}, {"Id", "2"}, {"Note", "line1\r\nline2"}, {"nAmE", ""},
+  };
+  for (const auto& [name, text] : lookups) EXPECT_EQ(ds.FieldText(name), text) << name;
+  EXPECT_EQ(ErrorOf([&] { ds.FieldText("Phone"); }), "ds: Field 'Phone' not found");
+  EXPECT_EQ(ErrorOf([&] { ds.FieldText("客户"); }), "ds: Field '客户' not found");
+  EXPECT_EQ(ErrorOf([&] { ds.FieldText(""); }), "ds: Field '' not found");
+}
+
+TEST_F(DataSetTest, EmptyTableHasFieldsButNoRecords) {
+  OpenTable("Empty");
+  EXPECT_EQ(ds.RecordCount(), 0);
+  EXPECT_EQ(ds.Fields().size(), 2u);
+  ds.First();
+  EXPECT_TRUE(ds.Eof());
+  EXPECT_EQ(ds.FieldText("A"), "");
+  EXPECT_EQ(ErrorOf([&] { ds.FieldText("C"); }), "ds: Field 'C' not found");
+}
+
+TEST_F(DataSetTest, ReopeningReadsAgainAndOpenWhileOpenKeepsTheTable) {
+  OpenTable("客户");
+  ds.Next();
+  ds.CommandText = "Empty";
+  ds.Open();  // already open: nothing changes
+  EXPECT_EQ(ds.RecordCount(), 3);
+  EXPECT_EQ(ds.FieldText("ID"), "2");
+
+  provider_->tables["客户"].rows.push_back({"4", "韩梅梅", ""});
+  OpenTable("客户");
+  EXPECT_EQ(ds.RecordCount(), 4);  // rows actually read
+  EXPECT_EQ(ds.FieldText("ID"), "1");
+  EXPECT_EQ(provider_->reads, 2);
+}
+
+TEST(SnapshotTest, StoresEveryKindAsItsDisplayText) {
+  DateTimePatterns patterns;
+  patterns.shortDate = "yyyy-MM-dd";
+  Snapshot snapshot(patterns);
+  snapshot.AddColumn("v");
+  Value date;
+  date.kind = ValueKind::DateTime;
+  date.dateTime = {2024, 3, 5, 0, 0, 0, 0};
+  Value binary;
+  binary.kind = ValueKind::Binary;
+  binary.bytes = std::string_view("\x00\xFF<", 3);
+  for (const Value& v : {IntegerValue(-7), date, binary, Value{}, TextValue("末")}) {
+    snapshot.AppendValue(v);
+    snapshot.EndRow();
+  }
+  snapshot.Finish();
+  const std::vector<std::string> expected = {"-7", "2024-03-05", "", "", "末"};
+  ASSERT_EQ(snapshot.RowCount(), 5);
+  for (std::size_t row = 0; row < expected.size(); ++row) {
+    EXPECT_EQ(snapshot.Cell(static_cast<std::int64_t>(row), 0), expected[row]);
+  }
+}
+
+TEST(SnapshotTest, RefusesRowsThatDoNotMatchTheColumns) {
+  Snapshot snapshot{DateTimePatterns{}};
+  snapshot.AddColumn("a");
+  snapshot.AddColumn("b");
+  snapshot.AppendValue(IntegerValue(1));
+  EXPECT_THROW(snapshot.EndRow(), std::logic_error);
+  snapshot.AppendValue(IntegerValue(2));
+  EXPECT_THROW(snapshot.AppendValue(IntegerValue(3)), std::logic_error);
+  snapshot.EndRow();
+  EXPECT_THROW(snapshot.AddColumn("c"), std::logic_error);
+  EXPECT_EQ(snapshot.Cell(0, 1), "2");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "value_text.h"
+
+namespace velmora {
+namespace {
+
+TEST(DateTimeTextTest, PatternsLiteralsAndMidnight) {
+  struct Case {
+    std::string shortDate;
+    std::string longTime;
+    DateTimeParts value;
+    std::string expected;
+  };
+  const DateTimeParts afternoon{2024, 3, 5, 14, 7, 9, 0};
+  const Case cases[] = {
+      // The time is left out at exactly midnight only.
+      {"yyyy/M/d", "H:mm:ss", afternoon, "2024/3/5 14:07:09"},
+      {"yyyy/M/d", "H:mm:ss", {2024, 3, 5, 0, 0, 0, 0}, "2024/3/5"},
+      {"yyyy/M/d", "H:mm:ss", {2024, 3, 5, 0, 0, 0, 1}, "2024/3/5 0:00:00"},
+      {"yyyy/M/d", "H:mm:ss", {1899, 12, 30, 0, 0, 1, 0}, "1899/12/30 0:00:01"},
+      {"dd.MM.yy", "HH:mm", {2009, 1, 2, 8, 5, 0, 0}, "02.01.09 08:05"},
+      {"yyyy-MM-dd", "h:m:s", {100, 1, 1, 1, 2, 3, 0}, "0100-01-01 1:2:3"},
+      {"d/M/yyyy", "hh:mm:ss", {9999, 12, 31, 23, 59, 59, 0}, "31/12/9999 23:59:59"},
+      // Twelve-hour clock once an AM/PM field is present.
+      {"M/d/yy", "h:mm:ss AP", {2024, 3, 5, 0, 5, 0, 0}, "3/5/24 12:05:00 AM"},
+      {"M/d/yy", "h:mm:ss AP", {2024, 3, 5, 13, 0, 1, 0}, "3/5/24 1:00:01 PM"},
+      {"M/d/yy", "hh:mm ap", {2024, 3, 5, 12, 30, 0, 0}, "3/5/24 12:30 pm"},
+      {"M/d/yy", "HH:mm A", {2024, 3, 5, 13, 0, 1, 0}, "3/5/24 13:00 PM"},
+      {"M/d/yy", "h:mm a", {2024, 3, 5, 9, 0, 1, 0}, "3/5/24 9:00 am"},
+      // Quoted literals; '' is one quote inside and outside them.
+      {"yyyy'年'M'月'd'日'", "H'时'mm'分'", afternoon, "2024年3月5日 14时07分"},
+      {"'o''clock' yyyy", "H''mm", afternoon, "o'clock 2024 14'07"},
+      {"yyyy 'unterminated", "H", afternoon, "2024 unterminated 14"},
+      {"'d M y'", "'H'", afternoon, "d M y H"},
+      // Letters that are no field are written as they stand.
+      {"yyyy x y", "H", afternoon, "2024 x y 14"},
+      {"yyy", "H", afternoon, "24y 14"},
+      // Milliseconds: "z" without trailing zeros, "zzz" three digits.
+      {"d", "s.z", {2024, 3, 5, 0, 0, 9, 50'000'000}, "5 9.05"},
+      {"d", "s.z", {2024, 3, 5, 0, 0, 9, 123'456'789}, "5 9.123"},
+      {"d", "s.z", {2024, 3, 5, 0, 0, 9, 999'999}, "5 9.0"},
+      {"d", "s.zzz", {2024, 3, 5, 0, 0, 9, 50'000'000}, "5 9.050"},
+      // Names of days and months.
+      {"ddd d MMM yyyy", "H", afternoon, "Tue 5 Mar 2024 14"},
+      {"dddd, MMMM d", "H", afternoon, "Tuesday, March 5 14"},
+      {"dddd", "H", {1899, 12, 30, 0, 0, 0, 0}, "Saturday"},
+      {"dddd", "H", {100, 1, 1, 0, 0, 0, 0}, "Friday"},
+      {"ddd", "H", {2000, 2, 29, 0, 0, 0, 0}, "Tue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shortDate + " | " + c.longTime + " -> " + c.expected);
+    DateTimePatterns patterns;
+    patterns.shortDate = c.shortDate;
+    patterns.longTime = c.longTime;
+    std::string out;
+    AppendDateTimeText(out, c.value, patterns);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(DateTimeTextTest, UsesTheLocaleTextsHandedOver) {
+  DateTimePatterns patterns;
+  patterns.shortDate = "yyyy/M/d";
+  patterns.longTime = "AP h:mm:ss";
+  patterns.amText = "上午";
+  patterns.pmText = "下午";
+  patterns.shortDayNames[1] = "周二";
+  std::string out;
+  AppendDateTimeText(out, {2024, 3, 5, 9, 0, 0, 0}, patterns);
+  out += '|';
+  AppendDateTimeText(out, {2024, 3, 5, 21, 30, 0, 0}, patterns);
+  out += '|';
+  patterns.shortDate = "ddd";
+  AppendDateTimeText(out, {2024, 3, 5, 0, 0, 0, 0}, patterns);
+  EXPECT_EQ(out, "2024/3/5 上午 9:00:00|2024/3/5 下午 9:30:00|周二");
+}
+
+}  // namespace
+}  // namespace velmora
