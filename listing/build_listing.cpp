@@ -43,14 +43,45 @@ void AppendRecordsetOpening(PageText& out, const ListingOptions& options) {
   AppendLine(out, "\" %>");
 }
 
-// The script placeholder that writes one field when the page is served; the same text for
-// every record, so it is made once per field.
-std::string AspPlaceholder(std::string_view fieldName) {
-  PageText text;
-  text.Append("<%=Server.HTMLEncode(rs(\"");
-  AppendVbsStringContent(text, fieldName);
-  text.Append("\") & \"\")%>");
-  return std::string(text.View());
+// The fixed text of a record around its values: `open` up to the first value (the whole
+// frame start when no field is shown), `between` from one value to the next, `close` after
+// the last. Made once, so writing a record is a few appends.
+struct RecordFrame {
+  std::string open;
+  std::string between;
+  std::string close;
+};
+
+RecordFrame MakeRecordFrame(bool table, bool asp, bool anyField) {
+  // Row style puts a value alone on an indented line, table style wraps it in a cell; a
+  // script placeholder sits two spaces deeper in row style.
+  const std::string_view before = table ? "  <td>\r\n   " : (asp ? "      " : "    ");
+  const std::string_view after = table ? "\r\n  </td>\r\n" : "\r\n";
+  RecordFrame frame;
+  if (table) frame.open = " <tr>\r\n";
+  if (anyField) {
+    frame.open += before;
+    frame.between.append(after).append(before);
+    frame.close = after;
+  }
+  frame.close += table ? " </tr>\r\n" : "<HR>\r\n";
+  if (asp) frame.close += " <% rs.movenext %>\r\n";
+  return frame;
+}
+
+// In ASP format no value is read, so every record's block is the same text: script
+// placeholders that write the fields when the page is served.
+PageText MakeAspRecordBlock(const RecordFrame& frame, const std::vector<std::string>& fields) {
+  PageText block;
+  block.Append(frame.open);
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (f > 0) block.Append(frame.between);
+    block.Append("<%=Server.HTMLEncode(rs(\"");
+    AppendVbsStringContent(block, fields[f]);
+    block.Append("\") & \"\")%>");
+  }
+  block.Append(frame.close);
+  return block;
 }
 
 }  // namespace
@@ -59,17 +90,9 @@ PageText BuildListing(const ListingOptions& options, RecordSource& records,
                       const ListingProgress& progress) {
   const bool asp = options.format == ListingFormat::Asp;
   const bool table = options.style == ListingStyle::Table;
-
-  std::vector<std::string> placeholders;
-  if (asp) {
-    placeholders.reserve(options.shownFields.size());
-    for (const auto& name : options.shownFields) placeholders.push_back(AspPlaceholder(name));
-  }
-  // Text around one field's value: row style puts it alone on an indented line, table style
-  // wraps it in a cell; a script placeholder sits two spaces deeper in row style.
-  const std::string_view fieldPrefix =
-      table ? "  <td>\r\n   " : (asp ? "      " : "    ");
-  const std::string_view fieldSuffix = table ? "\r\n  </td>\r\n" : "\r\n";
+  const std::vector<std::string>& fields = options.shownFields;
+  const RecordFrame frame = MakeRecordFrame(table, asp, !fields.empty());
+  const PageText aspBlock = asp ? MakeAspRecordBlock(frame, fields) : PageText();
 
   PageText out;
   AppendLine(out, "<HEAD>");
@@ -88,18 +111,16 @@ PageText BuildListing(const ListingOptions& options, RecordSource& records,
   const std::int64_t recordCount = records.RecordCount();
   for (std::int64_t i = 0; i < recordCount; ++i) {
     if (progress) progress(i);
-    if (table) AppendLine(out, " <tr>");
-    for (std::size_t f = 0; f < options.shownFields.size(); ++f) {
-      out.Append(fieldPrefix);
-      if (asp) {
-        out.Append(placeholders[f]);
-      } else {
-        AppendHtmlEscaped(out, records.FieldText(options.shownFields[f]));
+    if (asp) {
+      out.Append(aspBlock.View());
+    } else {
+      out.Append(frame.open);
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (f > 0) out.Append(frame.between);
+        AppendHtmlEscaped(out, records.FieldText(fields[f]));
       }
-      out.Append(fieldSuffix);
+      out.Append(frame.close);
     }
-    AppendLine(out, table ? " </tr>" : "<HR>");
-    if (asp) AppendLine(out, " <% rs.movenext %>");
     records.Next();
   }
 

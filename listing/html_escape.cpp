@@ -1,32 +1,37 @@
 #include "html_escape.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace velmora {
 namespace {
 
-std::string_view Reference(char c) {
-  switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    default: return {};
-  }
-}
-
-bool NeedsEscape(char c) { return c == '&' || c == '<' || c == '>' || c == '"'; }
+constexpr std::size_t kLongestReference = 6;  // "&quot;"
+// Input taken per step, so the room reserved for the worst case stays small even for a
+// value of many megabytes.
+constexpr std::size_t kStep = 4096;
 
 }  // namespace
 
 void AppendHtmlEscaped(PageText& out, std::string_view text) {
-  // Most values need nothing: copy plain runs whole.
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!NeedsEscape(text[i])) continue;
-    out.Append(text.substr(runStart, i - runStart));
-    out.Append(Reference(text[i]));
-    runStart = i + 1;
+  // One pass that copies as it scans: most values need nothing, and a second pass to find
+  // the first special character would cost as much as the copy itself.
+  while (!text.empty()) {
+    const std::string_view part = text.substr(0, std::min(text.size(), kStep));
+    text.remove_prefix(part.size());
+    char* const start = out.Reserve(part.size() * kLongestReference);
+    char* write = start;
+    for (const char c : part) {
+      switch (c) {
+        case '&': std::memcpy(write, "&amp;", 5); write += 5; break;
+        case '<': std::memcpy(write, "&lt;", 4); write += 4; break;
+        case '>': std::memcpy(write, "&gt;", 4); write += 4; break;
+        case '"': std::memcpy(write, "&quot;", 6); write += 6; break;
+        default: *write++ = c;
+      }
+    }
+    out.Commit(static_cast<std::size_t>(write - start));
   }
-  out.Append(text.substr(runStart));
 }
 
 }  // namespace velmora

@@ -1,0 +1,69 @@
+#include "page_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace velmora {
+namespace {
+
+// Appends of every kind and size, across many growths, against std::string doing the same.
+TEST(PageText, KeepsEveryAppendAcrossGrowth) {
+  PageText text;
+  std::string expected;
+  const std::size_t sizes[] = {0, 1, 7, 4095, 4096, 4097, 100000};
+  std::size_t step = 0;
+  while (expected.size() < (3u << 20)) {
+    const std::size_t size = sizes[step % std::size(sizes)];
+    const char fill = static_cast<char>('a' + step % 26);
+    switch (step % 3) {
+      case 0:
+        text.Append(std::string(size, fill));
+        expected.append(size, fill);
+        break;
+      case 1:
+        text.Append(fill);
+        expected += fill;
+        break;
+      case 2: {
+        // Room for more than is then written.
+        char* room = text.Reserve(size + 10);
+        std::memset(room, fill, size);
+        text.Commit(size);
+        expected.append(size, fill);
+        break;
+      }
+    }
+    ++step;
+    ASSERT_EQ(text.Size(), expected.size());
+  }
+  EXPECT_TRUE(text.View() == expected);
+}
+
+TEST(PageText, EmptyAndMovedFromTextsReadAsEmpty) {
+  PageText empty;
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_EQ(empty.View(), "");
+  ASSERT_NE(empty.Data(), nullptr);
+
+  PageText source;
+  source.Append("<HTML>");
+  PageText moved(std::move(source));
+  EXPECT_EQ(moved.View(), "<HTML>");
+  EXPECT_EQ(source.View(), "");  // NOLINT(bugprone-use-after-move): moved-from state is defined
+
+  PageText assigned;
+  assigned.Append("old");
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.View(), "<HTML>");
+  EXPECT_TRUE(moved.Empty());  // NOLINT(bugprone-use-after-move)
+
+  // A moved-from text can be written again.
+  moved.Append("again");
+  EXPECT_EQ(moved.View(), "again");
+}
+
+}  // namespace
+}  // namespace velmora
