@@ -82,8 +82,9 @@ public:
   void ReadTable(std::string_view tableName, RowSink& sink) const;  // throws AccessError
 
 private:
-  explicit AccessFile(std::unique_ptr<Database> database);
+  AccessFile(std::unique_ptr<Database> database, std::string displayName);
   std::unique_ptr<Database> database_;
+  std::string displayName_;
 };
 
 }  // namespace velmora::access

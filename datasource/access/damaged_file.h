@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velmora::access {
+
+// Raised inside the reader when the bytes contradict the format; AccessFile turns it into an
+// AccessError that names the file. The text says what is wrong, in Chinese.
+class DamagedFile : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raised for files the reader recognises but will not read (encrypted, unknown version).
+class UnsupportedFile : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace velmora::access

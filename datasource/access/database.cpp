@@ -1,0 +1,105 @@
+#include "access/database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "access/rc4.h"
+
+namespace velmora::access {
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {0x00, 0x01, 0x00, 0x00};
+constexpr std::string_view kJetSignature = "Standard Jet DB";
+constexpr std::string_view kAceSignature = "Standard ACE DB";
+constexpr int kMaskedStart = 0x18;
+constexpr std::uint8_t kHeaderKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
+constexpr int kCodePageOffset = 0x3C;
+constexpr int kDatabaseKeyOffset = 0x3E;
+constexpr int kPasswordOffset = 0x42;
+
+const char* const kNotAccess = "文件不是 Access 数据库";
+
+}  // namespace
+
+Database::Database(FileBytes bytes) : bytes_(std::move(bytes)) {
+  std::span<const std::uint8_t> file = bytes_.bytes();
+  if (file.size() < 0x80 || !std::equal(std::begin(kMagic), std::end(kMagic), file.begin())) {
+    throw UnsupportedFile(kNotAccess);
+  }
+  std::string_view signature(reinterpret_cast<const char*>(file.data()) + 4, 15);
+  if (signature != kJetSignature && signature != kAceSignature) throw UnsupportedFile(kNotAccess);
+  format_ = JetFormatForVersion(file[0x14]);
+  if (format_ == nullptr) throw UnsupportedFile("无法识别的 Access 文件版本");
+  if ((format_->generation == Generation::Ace) != (signature == kAceSignature)) {
+    throw UnsupportedFile(kNotAccess);
+  }
+  if (file.size() < format_->pageSize) throw DamagedFile("文件在第一页之内就结束了");
+  pageCount_ = static_cast<std::uint32_t>(
+      std::min<std::size_t>(file.size() / format_->pageSize, 0xFFFFFF + 1));
+
+  std::memcpy(header_.data(), file.data(), format_->pageSize);
+  Rc4Apply(kHeaderKey, std::span(header_).subspan(kMaskedStart, format_->headerMaskedLength));
+
+  ByteView header(std::span<const std::uint8_t>(header_).first(format_->pageSize));
+  if (header.U32(kDatabaseKeyOffset) != 0) {
+    // Access 2007 and later encrypt with a key derived from the password (Office crypto).
+    if (format_->generation == Generation::Ace) throw UnsupportedFile("数据库已加密，无法读取");
+    DecodePages();
+  }
+  text_ = std::make_unique<TextDecoder>(*format_, header.U16(kCodePageOffset));
+  ReadPassword();
+}
+
+// Jet 3 and Jet 4 "encoded" databases: each page but the header is RC4-masked with the
+// database key XOR the page number. The key sits in the header, so no password is needed.
+void Database::DecodePages() {
+  std::span<std::uint8_t> file = bytes_.MakeWritableCopy();
+  std::uint32_t key = ByteView(std::span<const std::uint8_t>(header_)).U32(kDatabaseKeyOffset);
+  for (std::uint32_t page = 1; page < pageCount_; ++page) {
+    std::uint32_t pageKey = key ^ page;
+    std::uint8_t keyBytes[4];
+    std::memcpy(keyBytes, &pageKey, 4);
+    Rc4Apply(keyBytes, file.subspan(std::size_t{page} * format_->pageSize, format_->pageSize));
+  }
+}
+
+void Database::ReadPassword() {
+  std::uint8_t stored[40] = {};
+  std::memcpy(stored, header_.data() + kPasswordOffset, format_->passwordLength);
+  if (format_->creationDateOffset >= 0) {
+    // Jet 4 also masks the password with the whole-day part of the creation date.
+    double created;
+    std::memcpy(&created, header_.data() + format_->creationDateOffset, 8);
+    std::int32_t day = 0;
+    if (std::isfinite(created) && std::fabs(created) < 2147483647.0) {
+      day = static_cast<std::int32_t>(std::floor(created));
+    }
+    std::uint8_t mask[4];
+    std::memcpy(mask, &day, 4);
+    for (int i = 0; i < format_->passwordLength; ++i) stored[i] ^= mask[i % 4];
+  }
+  std::span<const std::uint8_t> bytes(stored, static_cast<std::size_t>(format_->passwordLength));
+  if (format_->textIsUtf16) {
+    std::size_t units = 0;
+    while (units * 2 + 1 < bytes.size() && (bytes[units * 2] | bytes[units * 2 + 1]) != 0) ++units;
+    bytes = bytes.first(units * 2);
+  } else {
+    bytes = bytes.first(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin());
+  }
+  text_->Decode(bytes, storedPassword_);
+}
+
+ByteView Database::Page(std::uint32_t number) const {
+  if (number >= pageCount_) throw DamagedFile("引用的页超出了文件末尾");
+  if (number == 0) return ByteView(std::span<const std::uint8_t>(header_).first(format_->pageSize));
+  return ByteView(bytes_.bytes().subspan(std::size_t{number} * format_->pageSize, format_->pageSize));
+}
+
+bool Database::HasPassword() const { return !storedPassword_.empty(); }
+
+bool Database::CheckPassword(std::string_view password) const {
+  return !HasPassword() || password == storedPassword_;
+}
+
+}  // namespace velmora::access

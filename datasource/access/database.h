@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "access/byte_view.h"
+#include "access/file_bytes.h"
+#include "access/jet_format.h"
+#include "access/text_decoder.h"
+
+namespace velmora::access {
+
+// One opened database: its format, its unmasked header and its (decoded) pages. This is the
+// only place that touches the file's bytes; every page number is checked against the file.
+class Database {
+public:
+  // Throws UnsupportedFile for foreign or encrypted files, DamagedFile for broken ones.
+  explicit Database(FileBytes bytes);
+
+  const JetFormat& format() const { return *format_; }
+  const TextDecoder& text() const { return *text_; }
+  std::uint32_t pageCount() const { return pageCount_; }
+
+  ByteView Page(std::uint32_t number) const;
+
+  bool HasPassword() const;
+  bool CheckPassword(std::string_view password) const;
+
+private:
+  void ReadPassword();
+  void DecodePages();
+
+  FileBytes bytes_;
+  const JetFormat* format_ = nullptr;
+  std::uint32_t pageCount_ = 0;
+  std::array<std::uint8_t, 4096> header_{};  // page 0 with Access's fixed mask removed
+  std::string storedPassword_;               // UTF-8
+  std::unique_ptr<TextDecoder> text_;
+};
+
+}  // namespace velmora::access

@@ -1,0 +1,96 @@
+#include "access/field_decoder.h"
+
+#include "access/long_value.h"
+#include "access/value_decoders.h"
+
+namespace velmora::access {
+namespace {
+
+// A calculated column stores its last result behind a 23-byte wrapper whose bytes 16..19
+// give the result's length; the result itself starts at byte 20.
+constexpr std::size_t kCalculatedLength = 16;
+constexpr std::size_t kCalculatedData = 20;
+
+void SetBytes(ValueKind kind, const std::string& buffer, Value& out) {
+  out.kind = kind;
+  out.bytes = buffer;
+}
+
+}  // namespace
+
+FieldDecoder::FieldDecoder(const Database& db, const TableDefinition& table)
+    : db_(db), table_(table), buffers_(table.columns.size()) {}
+
+void FieldDecoder::Decode(const std::vector<FieldSlice>& fields, std::vector<Value>& values) {
+  values.resize(table_.columns.size());
+  for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+    const ColumnDefinition& column = table_.columns[i];
+    Value& out = values[i];
+    out.kind = ValueKind::Null;
+    if (column.type == StoredType::Boolean && !column.calculated) {
+      out.kind = ValueKind::Boolean;
+      out.boolean = fields[i].present;
+      continue;
+    }
+    if (!fields[i].present) continue;
+    ByteView bytes = fields[i].bytes;
+    if (column.calculated) {
+      std::uint32_t length = bytes.U32(kCalculatedLength);
+      bytes = bytes.Sub(kCalculatedData, length);
+    }
+    DecodeOne(column, column.type, bytes, out, buffers_[i]);
+  }
+}
+
+void FieldDecoder::DecodeOne(const ColumnDefinition& column, StoredType type, ByteView bytes,
+                             Value& out, std::string& buffer) {
+  bool ok = true;
+  Bytes raw = bytes.span();
+  switch (type) {
+    case StoredType::Boolean:  // only a calculated Yes/No stores a byte
+      out.kind = ValueKind::Boolean;
+      out.boolean = bytes.U8(0) != 0;
+      break;
+    case StoredType::Byte: ok = DecodeByte(raw, out); break;
+    case StoredType::Integer: ok = DecodeInteger(raw, out); break;
+    case StoredType::Long: ok = DecodeLong(raw, out); break;
+    case StoredType::BigInt: ok = DecodeBigInt(raw, out); break;
+    case StoredType::Currency: ok = DecodeCurrency(raw, out); break;
+    case StoredType::Single: ok = DecodeSingle(raw, out); break;
+    case StoredType::Double: ok = DecodeDouble(raw, out); break;
+    case StoredType::DateTime: ok = DecodeDateTime(raw, out); break;
+    case StoredType::DateTimeExtended: ok = DecodeDateTimeExtended(raw, out); break;
+    case StoredType::Guid: ok = DecodeGuid(raw, out); break;
+    case StoredType::Decimal: ok = DecodeDecimal(raw, column.scale, out); break;
+    case StoredType::Text:
+      db_.text().Decode(raw, buffer);
+      SetBytes(ValueKind::Text, buffer, out);
+      break;
+    case StoredType::Memo:
+      if (column.calculated) {  // the result is kept whole inside the wrapper
+        db_.text().Decode(raw, buffer);
+      } else {
+        ReadLongValue(db_, bytes, longValue_);
+        db_.text().Decode({reinterpret_cast<const std::uint8_t*>(longValue_.data()), longValue_.size()},
+                          buffer);
+      }
+      SetBytes(ValueKind::Text, buffer, out);
+      break;
+    case StoredType::Ole:
+      ReadLongValue(db_, bytes, buffer);
+      SetBytes(ValueKind::Binary, buffer, out);
+      break;
+    case StoredType::Binary:
+    case StoredType::BigBinary:
+      buffer.assign(reinterpret_cast<const char*>(raw.data()), raw.size());
+      SetBytes(ValueKind::Binary, buffer, out);
+      break;
+    case StoredType::Complex:
+      // Attachment and multi-value items live in hidden tables; without them, no value.
+      out.kind = ValueKind::Null;
+      break;
+  }
+  if (!ok) throw DamagedFile("字段“" + column.name + "”的值无法解码");
+}
+
+}  // namespace velmora::access

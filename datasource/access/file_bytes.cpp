@@ -1,0 +1,69 @@
+#include "access/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace velmora::access {
+
+FileBytes FileBytes::Map(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = errno != 0 ? errno : EINVAL;
+    ::close(fd);
+    throw std::system_error(S_ISREG(st.st_mode) ? error : EINVAL, std::generic_category());
+  }
+  FileBytes result;
+  if (st.st_size > 0) {
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+      int error = errno;
+      ::close(fd);
+      throw std::system_error(error, std::generic_category());
+    }
+    result.mapping_ = p;
+    result.mappedLength_ = static_cast<std::size_t>(st.st_size);
+    result.view_ = {static_cast<const std::uint8_t*>(p), result.mappedLength_};
+  }
+  ::close(fd);
+  return result;
+}
+
+FileBytes FileBytes::Copy(std::span<const std::uint8_t> bytes) {
+  FileBytes result;
+  result.owned_.assign(bytes.begin(), bytes.end());
+  result.view_ = result.owned_;
+  return result;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : mapping_(other.mapping_), mappedLength_(other.mappedLength_),
+      owned_(std::move(other.owned_)), view_(other.view_) {
+  if (mapping_ == nullptr) view_ = owned_;
+  other.mapping_ = nullptr;
+  other.mappedLength_ = 0;
+  other.view_ = {};
+}
+
+FileBytes::~FileBytes() {
+  if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
+}
+
+std::span<std::uint8_t> FileBytes::MakeWritableCopy() {
+  if (mapping_ != nullptr) {
+    owned_.assign(view_.begin(), view_.end());
+    ::munmap(mapping_, mappedLength_);
+    mapping_ = nullptr;
+    mappedLength_ = 0;
+  }
+  view_ = owned_;
+  return owned_;
+}
+
+}  // namespace velmora::access

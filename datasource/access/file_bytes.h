@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora::access {
+
+// The bytes of a database: a read-only mapping of the file (never written, so its contents
+// and modification time stay as they were), or a copy held in memory.
+class FileBytes {
+public:
+  static FileBytes Map(const std::string& path);  // throws std::system_error
+  static FileBytes Copy(std::span<const std::uint8_t> bytes);
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&&) = delete;
+  ~FileBytes();
+
+  std::span<const std::uint8_t> bytes() const { return view_; }
+  // Replaces the bytes with a private copy and returns it for in-place decoding.
+  std::span<std::uint8_t> MakeWritableCopy();
+
+private:
+  FileBytes() = default;
+  void* mapping_ = nullptr;
+  std::size_t mappedLength_ = 0;
+  std::vector<std::uint8_t> owned_;
+  std::span<const std::uint8_t> view_;
+};
+
+}  // namespace velmora::access

@@ -1,0 +1,82 @@
+#include "access/row_layout.h"
+
+#include <array>
+
+namespace velmora::access {
+namespace {
+
+constexpr int kMaxVarColumns = 256 * 8;
+
+// Jet 3 stores variable-column offsets as single bytes; a jump table after them names the
+// first column of each further 256-byte segment. Its length follows the row length, so the
+// last entry can be a dummy.
+void Jet3VarOffsets(const ByteView& row, std::size_t nullMaskSize, int varCount,
+                   std::array<std::uint16_t, kMaxVarColumns + 1>& offsets) {
+  std::size_t tail = row.size() - nullMaskSize;  // index of the var-count byte + 1
+  std::size_t jumps = (row.size() - 1) / 256;
+  if (tail < 1 + jumps + static_cast<std::size_t>(varCount) + 1) throw DamagedFile("记录的变长字段表超出了记录");
+  std::size_t offsetTable = tail - 1 - jumps - 1;  // first (last stored) offset entry
+  if ((offsetTable - static_cast<std::size_t>(varCount)) / 256 < jumps) --jumps;
+  std::size_t used = 0;
+  for (int i = 0; i <= varCount; ++i) {
+    while (used < jumps && static_cast<int>(row.U8(tail - 1 - 1 - used)) == i) ++used;
+    offsets[i] = static_cast<std::uint16_t>(row.U8(offsetTable - i) + used * 256);
+  }
+}
+
+}  // namespace
+
+void SplitRow(const JetFormat& format, const TableDefinition& table, const ByteView& row,
+              std::vector<FieldSlice>& fields) {
+  const std::size_t countSize = format.rowCountSize;
+  int rowColumns = countSize == 1 ? row.U8(0) : row.U16(0);
+  std::size_t nullMaskSize = (static_cast<std::size_t>(rowColumns) + 7) / 8;
+  if (row.size() < countSize + nullMaskSize) throw DamagedFile("记录短于其空值掩码");
+  ByteView nullMask = row.Sub(row.size() - nullMaskSize, nullMaskSize);
+
+  // Variable-column offsets, from the row's start; entry varCount is the end of the data.
+  std::array<std::uint16_t, kMaxVarColumns + 1> offsets;
+  int varCount = 0;
+  std::size_t fixedEnd = row.size() - nullMaskSize;
+  if (table.varColumnSlots > 0) {
+    if (countSize == 1) {
+      varCount = row.U8(row.size() - nullMaskSize - 1);
+      Jet3VarOffsets(row, nullMaskSize, varCount, offsets);
+    } else {
+      std::size_t at = row.size() - nullMaskSize - 2;
+      if (row.size() < nullMaskSize + 2) throw DamagedFile("记录的变长字段表超出了记录");
+      varCount = row.U16(at);
+      if (varCount > kMaxVarColumns || at < 2 * (static_cast<std::size_t>(varCount) + 1)) {
+        throw DamagedFile("记录的变长字段表超出了记录");
+      }
+      for (int i = 0; i <= varCount; ++i) offsets[i] = row.U16(at - 2 * (i + 1));
+    }
+    for (int i = 0; i <= varCount; ++i) {
+      if (offsets[i] > row.size() || (i > 0 && offsets[i] < offsets[i - 1])) {
+        throw DamagedFile("记录中的变长字段位置无效");
+      }
+    }
+    fixedEnd = offsets[0];  // the first variable column, or the end of the data
+  }
+
+  fields.resize(table.columns.size());
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const ColumnDefinition& c = table.columns[i];
+    FieldSlice& field = fields[i];
+    field.bytes = ByteView();
+    field.present = c.number < rowColumns && (nullMask.U8(c.number / 8) >> (c.number % 8) & 1) != 0;
+    if (!field.present || c.type == StoredType::Boolean) continue;
+    if (c.fixed) {
+      std::size_t start = countSize + static_cast<std::size_t>(c.fixedOffset);
+      std::size_t length = static_cast<std::size_t>(c.length);
+      if (start + length > fixedEnd) throw DamagedFile("记录中的定长字段超出了记录");
+      field.bytes = row.Sub(start, length);
+    } else if (c.varIndex < varCount) {
+      field.bytes = row.Sub(offsets[c.varIndex], offsets[c.varIndex + 1] - offsets[c.varIndex]);
+    } else {
+      field.present = false;  // written before the column was added
+    }
+  }
+}
+
+}  // namespace velmora::access

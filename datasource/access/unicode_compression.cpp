@@ -1,0 +1,30 @@
+#include "access/unicode_compression.h"
+
+namespace velmora::access {
+
+bool IsCompressedUnicode(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+}
+
+void ExpandCompressedUnicode(std::span<const std::uint8_t> bytes, std::u16string& out) {
+  out.clear();
+  bool singleBytes = true;
+  std::size_t i = 2;
+  while (i < bytes.size()) {
+    std::uint8_t b = bytes[i];
+    if (b == 0) {
+      singleBytes = !singleBytes;
+      ++i;
+    } else if (singleBytes) {
+      out.push_back(b);
+      ++i;
+    } else if (i + 1 < bytes.size()) {
+      out.push_back(static_cast<char16_t>(b | bytes[i + 1] << 8));
+      i += 2;
+    } else {
+      break;  // a lone trailing byte of a two-byte run carries no character
+    }
+  }
+}
+
+}  // namespace velmora::access
