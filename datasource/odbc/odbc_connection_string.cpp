@@ -1,0 +1,161 @@
+#include "odbc_connection_string.h"
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return Lower(x) == Lower(y);
+         });
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
+           return Lower(x) == Lower(y);
+         }) != text.end();
+}
+
+// Reads a braced value starting at the '{'; an unclosed brace runs to the end.
+std::string ReadBracedValue(std::string_view text, std::size_t& pos) {
+  std::string value;
+  ++pos;
+  while (pos < text.size()) {
+    const char c = text[pos++];
+    if (c == '}') {
+      if (pos < text.size() && text[pos] == '}') {
+        value += '}';
+        ++pos;
+        continue;
+      }
+      break;
+    }
+    value += c;
+  }
+  // Anything between the closing brace and the next ';' is not part of the value.
+  const std::size_t end = text.find(';', pos);
+  pos = end == std::string_view::npos ? text.size() : end;
+  return value;
+}
+
+bool NeedsBraces(std::string_view value) {
+  return !value.empty() &&
+         (value.find_first_of(";{}") != std::string_view::npos ||
+          kBlanks.find(value.front()) != std::string_view::npos ||
+          kBlanks.find(value.back()) != std::string_view::npos);
+}
+
+void AppendAttribute(std::string& out, std::string_view key, std::string_view value) {
+  if (!out.empty()) out += ';';
+  out += key;
+  out += '=';
+  if (!NeedsBraces(value)) {
+    out += value;
+    return;
+  }
+  out += '{';
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  out += '}';
+}
+
+}  // namespace
+
+std::vector<OdbcAttribute> ParseOdbcConnectionString(std::string_view text) {
+  std::vector<OdbcAttribute> attributes;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t equals = text.find('=', pos);
+    const std::size_t semicolon = text.find(';', pos);
+    if (equals == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < equals)) {
+      // A segment without '=' carries nothing; skip it.
+      if (semicolon == std::string_view::npos) break;
+      pos = semicolon + 1;
+      continue;
+    }
+    OdbcAttribute attribute{std::string(Trim(text.substr(pos, equals - pos))), {}};
+    pos = equals + 1;
+    while (pos < text.size() && kBlanks.find(text[pos]) != std::string_view::npos) ++pos;
+    if (pos < text.size() && text[pos] == '{') {
+      attribute.value = ReadBracedValue(text, pos);
+    } else {
+      const std::size_t end = std::min(text.find(';', pos), text.size());
+      attribute.value = std::string(Trim(text.substr(pos, end - pos)));
+      pos = end;
+    }
+    if (pos < text.size()) ++pos;  // the ';'
+    if (!attribute.key.empty()) attributes.push_back(std::move(attribute));
+  }
+  return attributes;
+}
+
+const std::string* FindOdbcAttribute(const std::vector<OdbcAttribute>& attributes, std::string_view key) {
+  for (const OdbcAttribute& attribute : attributes) {
+    if (SameKey(attribute.key, key)) return &attribute.value;
+  }
+  return nullptr;
+}
+
+std::string OdbcLoginUserName(std::string_view connectionString) {
+  const auto attributes = ParseOdbcConnectionString(connectionString);
+  const std::string* uid = FindOdbcAttribute(attributes, "UID");
+  return uid ? *uid : std::string();
+}
+
+OdbcDriverKind OdbcDriverKindOf(std::string_view driver) {
+  if (ContainsIgnoringCase(driver, "sqlite3")) return OdbcDriverKind::Sqlite3;
+  if (ContainsIgnoringCase(driver, "postgres") || ContainsIgnoringCase(driver, "psqlodbc")) {
+    return OdbcDriverKind::PostgreSql;
+  }
+  return OdbcDriverKind::Other;
+}
+
+std::string OdbcDriverConnectString(std::string_view connectionString, const LoginCredentials* login,
+                                    OdbcDriverKind driver) {
+  const auto attributes = ParseOdbcConnectionString(connectionString);
+  std::string out;
+  for (const OdbcAttribute& attribute : attributes) {
+    if (SameKey(attribute.key, "Provider")) continue;
+    if (login && (SameKey(attribute.key, "UID") || SameKey(attribute.key, "PWD"))) continue;
+    AppendAttribute(out, attribute.key, attribute.value);
+  }
+  if (login) {
+    AppendAttribute(out, "UID", login->userName);
+    AppendAttribute(out, "PWD", login->password);
+  }
+  const auto addDefault = [&](std::string_view key, std::string_view value) {
+    if (!FindOdbcAttribute(attributes, key)) AppendAttribute(out, key, value);
+  };
+  switch (driver) {
+    case OdbcDriverKind::Sqlite3:
+      addDefault("NoCreat", "1");
+      addDefault("StepAPI", "1");
+      break;
+    case OdbcDriverKind::PostgreSql:
+      // Without a cursor psqlODBC holds the whole result in memory before the first row.
+      if (!FindOdbcAttribute(attributes, "UseDeclareFetch")) {
+        AppendAttribute(out, "UseDeclareFetch", "1");
+        addDefault("Fetch", "4096");
+      }
+      addDefault("BoolsAsChar", "0");
+      break;
+    case OdbcDriverKind::Other:
+      break;
+  }
+  return out;
+}
+
+}  // namespace velmora

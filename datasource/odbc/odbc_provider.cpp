@@ -1,0 +1,127 @@
+#include "odbc_provider.h"
+
+#include <odbcinst.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "odbc_connection_string.h"
+#include "odbc_get_data.h"
+#include "odbc_handle.h"
+#include "odbc_result_reader.h"
+#include "odbc_table_name.h"
+
+namespace velmora {
+namespace {
+
+// The driver a string names: its Driver key, or the driver of its DSN in odbc.ini.
+std::string DriverOf(const std::vector<OdbcAttribute>& attributes) {
+  if (const std::string* driver = FindOdbcAttribute(attributes, "Driver")) return *driver;
+  const std::string* dsn = FindOdbcAttribute(attributes, "DSN");
+  if (!dsn) return {};
+  char driver[512] = "";
+  SQLGetPrivateProfileString(dsn->c_str(), "Driver", "", driver, sizeof driver, "odbc.ini");
+  return driver;
+}
+
+std::string InfoText(const OdbcHandle& connection, SQLUSMALLINT info) {
+  char text[256] = "";
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(connection.Get(), info, text, sizeof text, &length))) return {};
+  return text;
+}
+
+class OdbcProvider final : public Provider {
+public:
+  OdbcProvider(std::string_view connectionString, const LoginCredentials* login)
+      : environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE), connection_(SQL_HANDLE_DBC, environment_.Get()) {
+    // Drivers that know read-only mode take no write locks; the others ignore or refuse it,
+    // and we only ever read anyway.
+    SQLSetConnectAttr(connection_.Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    const OdbcDriverKind driver = OdbcDriverKindOf(DriverOf(ParseOdbcConnectionString(connectionString)));
+    std::string text = OdbcDriverConnectString(connectionString, login, driver);
+    // The output string would repeat the password; we ask for none.
+    const SQLRETURN rc = SQLDriverConnect(connection_.Get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
+                                          SQL_DRIVER_NOPROMPT);
+    explicit_bzero(text.data(), text.size());
+    connection_.Check(rc, "SQLDriverConnect");
+    connection_.MarkConnected();
+    quote_ = InfoText(connection_, SQL_IDENTIFIER_QUOTE_CHAR);
+    SQLGetInfo(connection_.Get(), SQL_GETDATA_EXTENSIONS, &getDataExtensions_, sizeof getDataExtensions_, nullptr);
+  }
+
+  std::vector<TableListEntry> Tables() override {
+    struct Row {
+      std::string schema, table, type;
+    };
+    std::vector<Row> rows;
+    {
+      OdbcHandle statement(SQL_HANDLE_STMT, connection_.Get());
+      statement.Check(SQLTables(statement.Get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), "SQLTables");
+      std::string buffer;
+      const auto text = [&](SQLUSMALLINT column) {
+        const auto length = GetWholeValue(statement, column, SQL_C_CHAR, buffer);
+        return length ? std::string(buffer.data(), *length) : std::string();
+      };
+      for (;;) {
+        const SQLRETURN rc = SQLFetch(statement.Get());
+        if (rc == SQL_NO_DATA) break;
+        statement.Check(rc, "SQLFetch");
+        Row row;
+        row.schema = text(2);
+        row.table = text(3);
+        row.type = text(4);
+        rows.push_back(std::move(row));
+      }
+    }
+    const bool hasSchemas = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return !row.schema.empty(); });
+    const std::string defaultSchema = hasSchemas ? DefaultSchema() : std::string();
+    std::vector<TableListEntry> entries;
+    entries.reserve(rows.size());
+    for (Row& row : rows) {
+      const std::string_view schema = row.schema == defaultSchema ? std::string_view() : row.schema;
+      entries.push_back({ListedTableName(schema, row.table), std::move(row.type)});
+    }
+    return entries;
+  }
+
+  void ReadTable(const std::string& tableName, SnapshotBuilder& out) override {
+    OdbcHandle statement(SQL_HANDLE_STMT, connection_.Get());
+    std::string sql = "SELECT * FROM " + QuotedTableName(SplitListedTableName(tableName), quote_);
+    statement.Check(SQLExecDirect(statement.Get(), reinterpret_cast<SQLCHAR*>(sql.data()),
+                                  static_cast<SQLINTEGER>(sql.size())),
+                    "SQLExecDirect");
+    ReadOdbcResult(statement, getDataExtensions_, out);
+  }
+
+private:
+  // The schema unqualified names resolve to, asked with standard SQL; empty when the database
+  // has no schemas or does not say, and then every schema's tables are listed qualified.
+  std::string DefaultSchema() {
+    OdbcHandle statement(SQL_HANDLE_STMT, connection_.Get());
+    char query[] = "SELECT CURRENT_SCHEMA";
+    if (!SQL_SUCCEEDED(SQLExecDirect(statement.Get(), reinterpret_cast<SQLCHAR*>(query), SQL_NTS)) ||
+        !SQL_SUCCEEDED(SQLFetch(statement.Get()))) {
+      return {};
+    }
+    std::string buffer;
+    const auto length = GetWholeValue(statement, 1, SQL_C_CHAR, buffer);
+    return length ? std::string(buffer.data(), *length) : std::string();
+  }
+
+  OdbcHandle environment_;
+  OdbcHandle connection_;
+  std::string quote_;
+  SQLUINTEGER getDataExtensions_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Provider> OpenOdbcProvider(std::string_view connectionString, const LoginCredentials* login) {
+  return std::make_unique<OdbcProvider>(connectionString, login);
+}
+
+}  // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// How the table list names a table: the bare name in the default schema, "schema.table"
+// elsewhere. A part holding a '.' or starting with '"' is written in double quotes (inner
+// quotes doubled), so every listed name splits back into exactly its parts.
+std::string ListedTableName(std::string_view schema, std::string_view table);
+
+// The parts of a listed name; a name that does not split cleanly is one part, as typed.
+std::vector<std::string> SplitListedTableName(std::string_view listed);
+
+// The parts as SQL, each quoted with the driver's identifier quote (inner quotes doubled) and
+// joined by '.'. A blank quote means the driver cannot quote; the parts go in as they are.
+std::string QuotedTableName(const std::vector<std::string>& parts, std::string_view quote);
+
+}  // namespace velmora

@@ -1,0 +1,91 @@
+#include "odbc_connection_string.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(ParseOdbcConnectionString, SplitsByOdbcRules) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> expected;
+  };
+  const Case cases[] = {
+      {"Driver={SQLite3};Database=/tmp/a b.db", {{"Driver", "SQLite3"}, {"Database", "/tmp/a b.db"}}},
+      {"DSN=x; UID = bob ;PWD={a;b}}c=d}", {{"DSN", "x"}, {"UID", "bob"}, {"PWD", "a;b}c=d"}}},
+      {";;Driver=x;junk;;", {{"Driver", "x"}}},
+      {"PWD={unclosed;still", {{"PWD", "unclosed;still"}}},
+      {"A={x}trailing;B=1", {{"A", "x"}, {"B", "1"}}},
+      {"A=;B= {sp} ", {{"A", ""}, {"B", "sp"}}},
+      {"=orphan;C=3", {{"C", "3"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const OdbcAttribute& a : ParseOdbcConnectionString(c.text)) got.emplace_back(a.key, a.value);
+    EXPECT_EQ(got, c.expected) << c.text;
+  }
+}
+
+TEST(OdbcDriverConnectString, AddsLoginAndSafeDefaults) {
+  const LoginCredentials login{"李 bob", "p;w}d{ "};
+  struct Case {
+    std::string text;
+    const LoginCredentials* login;
+    OdbcDriverKind driver;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A missing SQLite file must not be created, and rows are stepped, not loaded at once.
+      {"Driver={SQLite3};Database=/tmp/x y.db", nullptr, OdbcDriverKind::Sqlite3,
+       "Driver=SQLite3;Database=/tmp/x y.db;NoCreat=1;StepAPI=1"},
+      {"Driver=SQLite3;nocreat=0;STEPAPI=0", nullptr, OdbcDriverKind::Sqlite3,
+       "Driver=SQLite3;nocreat=0;STEPAPI=0"},
+      // The login replaces typed UID/PWD and survives ';', '}' and blanks by braces.
+      {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;uid=old;PWD=old", &login,
+       OdbcDriverKind::PostgreSql,
+       "Driver=PostgreSQL Unicode;Server=127.0.0.1;UID=李 bob;PWD={p;w}}d{ };UseDeclareFetch=1;Fetch=4096;"
+       "BoolsAsChar=0"},
+      {"Driver=x;UseDeclareFetch=0;BoolsAsChar=1", nullptr, OdbcDriverKind::PostgreSql,
+       "Driver=x;UseDeclareFetch=0;BoolsAsChar=1"},
+      {"Driver=x;UseDeclareFetch=1;Fetch=10", nullptr, OdbcDriverKind::PostgreSql,
+       "Driver=x;UseDeclareFetch=1;Fetch=10;BoolsAsChar=0"},
+      {"DSN=mine;UID=kept", nullptr, OdbcDriverKind::Other, "DSN=mine;UID=kept"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OdbcDriverConnectString(c.text, c.login, c.driver), c.expected) << c.text;
+  }
+}
+
+TEST(OdbcDriverConnectString, BracedLoginParsesBackToTheSameValues) {
+  const LoginCredentials login{"u}", "{;}}x"};
+  const auto attributes = ParseOdbcConnectionString(OdbcDriverConnectString("DSN=d", &login, OdbcDriverKind::Other));
+  ASSERT_NE(FindOdbcAttribute(attributes, "uid"), nullptr);
+  EXPECT_EQ(*FindOdbcAttribute(attributes, "uid"), "u}");
+  EXPECT_EQ(*FindOdbcAttribute(attributes, "PWD"), "{;}}x");
+}
+
+TEST(OdbcDriverKindOf, KnowsDriversByNameOrLibrary) {
+  struct Case {
+    std::string driver;
+    OdbcDriverKind expected;
+  };
+  const Case cases[] = {
+      {"SQLite3", OdbcDriverKind::Sqlite3},
+      {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", OdbcDriverKind::Sqlite3},
+      {"PostgreSQL Unicode", OdbcDriverKind::PostgreSql},
+      {"psqlodbca.so", OdbcDriverKind::PostgreSql},
+      {"SQLite", OdbcDriverKind::Other},
+      {"MariaDB", OdbcDriverKind::Other},
+      {"", OdbcDriverKind::Other},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OdbcDriverKindOf(c.driver), c.expected) << c.driver;
+}
+
+TEST(OdbcLoginUserName, ReadsUid) {
+  EXPECT_EQ(OdbcLoginUserName("Driver=x;uid={a;b};PWD=secret"), "a;b");
+  EXPECT_EQ(OdbcLoginUserName("Driver=x;User ID=ole"), "");
+  EXPECT_EQ(OdbcLoginUserName("UID=;Driver=x"), "");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "odbc_provider.h"
+#include "recording_builder.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class OdbcSqliteTest : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velmora-sqlite.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Makes a database file with the sqlite3 tool.
+  fs::path MakeDatabase(const std::string& sql, const std::string& name = "test.db") {
+    const fs::path script = dir_ / "make.sql";
+    std::ofstream(script) << sql;
+    const fs::path file = dir_ / name;
+    const std::string command = "sqlite3 '" + file.string() + "' < '" + script.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    fs::remove(script);
+    return file;
+  }
+
+  static std::string ConnectionString(const fs::path& file) {
+    return "Driver={SQLite3};Database=" + file.string();
+  }
+
+  static test::RecordingBuilder Read(const fs::path& file, const std::string& table) {
+    test::RecordingBuilder out;
+    OpenOdbcProvider(ConnectionString(file), nullptr)->ReadTable(table, out);
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OdbcSqliteTest, ReadsEveryKindOfValueBySqlType) {
+  const fs::path file = MakeDatabase(R"(
+    CREATE TABLE kinds (i INTEGER, b BIT, big BIGINT, d NUMERIC(12,3), r REAL, f DOUBLE,
+                        day DATE, t TIME, ts TIMESTAMP, s VARCHAR(10), x TEXT, bin BLOB);
+    INSERT INTO kinds VALUES (-7, 1, 9007199254740993, 123456789.125, 1.5, -2.25,
+                              '2024-02-29', '13:45:07', '1999-12-31 23:59:58', '中文 <&"',
+                              'line1' || char(10) || 'line2', x'00ff10');
+    INSERT INTO kinds VALUES (NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, NULL);
+  )");
+  const test::RecordingBuilder got = Read(file, "kinds");
+  EXPECT_EQ(got.columns, (std::vector<std::string>{"i", "b", "big", "d", "r", "f", "day", "t", "ts", "s", "x", "bin"}));
+  const std::vector<std::vector<std::string>> expected = {
+      // The driver gives NUMERIC columns as DOUBLE, as SQLite stores them.
+      {"-7", "True", "9007199254740993", "D123456789.125", "D1.5", "D-2.25", "2024-02-29 00:00:00.0",
+       "1899-12-30 13:45:07.0", "1999-12-31 23:59:58.0", "T:中文 <&\"", "T:line1\nline2", "B:00ff10"},
+      {"NULL", "False", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "T:", "NULL", "NULL"},
+  };
+  EXPECT_EQ(got.rows, expected);
+}
+
+TEST_F(OdbcSqliteTest, ListsTablesAndViewsWithTheirTypes) {
+  const fs::path file = MakeDatabase(R"(
+    CREATE TABLE alpha (a INTEGER);
+    CREATE TABLE "odd ""name"" here" (a INTEGER);
+    CREATE VIEW beta AS SELECT a FROM alpha;
+  )");
+  const auto tables = OpenOdbcProvider(ConnectionString(file), nullptr)->Tables();
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const TableListEntry& entry : tables) got.emplace_back(entry.name, entry.type);
+  EXPECT_NE(std::find(got.begin(), got.end(), std::pair<std::string, std::string>{"alpha", "TABLE"}), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), std::pair<std::string, std::string>{"odd \"name\" here", "TABLE"}),
+            got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), std::pair<std::string, std::string>{"beta", "VIEW"}), got.end());
+}
+
+TEST_F(OdbcSqliteTest, ReadsNamesWithBlanksAndQuotesWideTablesAndLongValues) {
+  std::string wide = "CREATE TABLE wide (";
+  std::string values = "INSERT INTO wide VALUES (";
+  for (int i = 1; i <= 200; ++i) {
+    wide += (i > 1 ? ", c" : "c") + std::to_string(i) + " INTEGER";
+    values += (i > 1 ? ", " : "") + std::to_string(i * 3);
+  }
+  const fs::path file = MakeDatabase(R"(
+    CREATE TABLE "it's a ""table""" (v INTEGER);
+    INSERT INTO "it's a ""table""" VALUES (5);
+    CREATE TABLE long_text (body TEXT);
+    INSERT INTO long_text VALUES (replace(hex(zeroblob(25000)), '00', '长x'));
+  )" + wide + ");\n" + values + ");\n");
+
+  EXPECT_EQ(Read(file, "it's a \"table\"").rows, (std::vector<std::vector<std::string>>{{"5"}}));
+
+  const test::RecordingBuilder wideRows = Read(file, "wide");
+  ASSERT_EQ(wideRows.columns.size(), 200u);
+  ASSERT_EQ(wideRows.rows.size(), 1u);
+  EXPECT_EQ(wideRows.columns[199], "c200");
+  EXPECT_EQ(wideRows.rows[0][0], "3");
+  EXPECT_EQ(wideRows.rows[0][199], "600");
+
+  const test::RecordingBuilder longRows = Read(file, "long_text");
+  ASSERT_EQ(longRows.rows.size(), 1u);
+  std::string expected = "T:";
+  for (int i = 0; i < 25000; ++i) expected += "长x";  // 100,000 bytes
+  EXPECT_EQ(longRows.rows[0][0], expected);
+}
+
+TEST_F(OdbcSqliteTest, ReadingLeavesTheFileUnchanged) {
+  const fs::path file = MakeDatabase("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
+  const std::string before = FileBytes(file);
+  const auto modifiedBefore = fs::last_write_time(file);
+  {
+    const auto provider = OpenOdbcProvider(ConnectionString(file), nullptr);
+    provider->Tables();
+    test::RecordingBuilder out;
+    provider->ReadTable("t", out);
+  }
+  EXPECT_EQ(FileBytes(file), before);
+  EXPECT_EQ(fs::last_write_time(file), modifiedBefore);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no journal left";
+}
+
+TEST_F(OdbcSqliteTest, FailuresCarryTheDriversMessage) {
+  struct Case {
+    std::string connectionString;
+    std::string inMessage;
+  };
+  const fs::path missing = dir_ / "missing.db";
+  const Case cases[] = {
+      {ConnectionString(missing), "connect failed"},
+      // Debian registers "[SQLite]" with a library that is not installed.
+      {"Driver={SQLite};Database=" + missing.string(), "[01000]"},
+      {"Driver={No Such Driver}", "Can't open lib 'No Such Driver'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      OpenOdbcProvider(c.connectionString, nullptr);
+      ADD_FAILURE() << "opened: " << c.connectionString;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(missing)) << "opening created the file";
+  }
+
+  const fs::path file = MakeDatabase("CREATE TABLE t (a INTEGER);");
+  test::RecordingBuilder out;
+  EXPECT_THROW(OpenOdbcProvider(ConnectionString(file), nullptr)->ReadTable("no_such_table", out),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,58 @@
+-- Tables the ODBC provider tests read: one column per kind of value, NULLs, Chinese text and
+-- the characters a page must escape; views and a table in another schema for the list.
+CREATE TABLE kinds (
+  id integer PRIMARY KEY,
+  flag boolean,
+  small smallint,
+  big bigint,
+  amount numeric(20, 4),
+  wide numeric,
+  ratio real,
+  measure double precision,
+  day date,
+  clock time,
+  moment timestamp,
+  token uuid,
+  code char(4),
+  label varchar(40),
+  note text,
+  blob bytea
+);
+INSERT INTO kinds VALUES
+  (1, true, -32768, 9223372036854775807, 12345678901234.5678, 123456789012345678901234567890.123456789,
+   1.5, 2.25, '2024-02-29', '13:45:07', '1999-12-31 23:59:58.125',
+   '0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0', 'ab', '中文 <&"', '第一行
+第二行', '\x00ff10'),
+  (2, false, 0, -9223372036854775808, -0.0001, 0, -0.5, -1e300, '0001-01-01', '00:00:00',
+   '2038-01-19 03:14:07', NULL, NULL, '', NULL, NULL),
+  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+
+CREATE VIEW kinds_view AS SELECT id, label FROM kinds;
+CREATE MATERIALIZED VIEW kinds_summary AS SELECT count(*) AS n FROM kinds;
+
+CREATE SCHEMA sales;
+CREATE TABLE sales.orders (id integer, customer varchar(20));
+INSERT INTO sales.orders VALUES (7, '王五');
+-- Same bare name in two schemas: the list must tell them apart.
+CREATE TABLE sales.kinds (only_here integer);
+INSERT INTO sales.kinds VALUES (42);
+
+CREATE TABLE "odd ""name"" here" (v integer);
+INSERT INTO "odd ""name"" here" VALUES (5);
+CREATE TABLE "dotted.name" (v integer);
+INSERT INTO "dotted.name" VALUES (6);
+
+CREATE TABLE long_text (body text);
+INSERT INTO long_text SELECT repeat('长', 20000) || repeat('x', 40000);
+
+CREATE TABLE empty_table (a integer, b text);
+
+-- 200 columns c1..c200 holding 1..200.
+DO $$
+BEGIN
+  EXECUTE 'CREATE TABLE wide200 (' ||
+          (SELECT string_agg(format('c%s integer', i), ', ' ORDER BY i) FROM generate_series(1, 200) i) || ')';
+  EXECUTE 'INSERT INTO wide200 VALUES (' ||
+          (SELECT string_agg(i::text, ', ' ORDER BY i) FROM generate_series(1, 200) i) || ')';
+END
+$$;
