@@ -1,0 +1,31 @@
+// The text form of a database description that access-write reads. UTF-8, one statement a
+// line, fields separated by tabs; blank lines and lines starting with # are ignored:
+//
+//   format    jet4 | jet3
+//   codepage  936                      (Jet 3 text; default 1252)
+//   password  secret
+//   table     NAME
+//   column    NAME  TYPE  [SIZE | PRECISION SCALE]   (for the last table)
+//   row       CELL  CELL ...                          (one cell per column)
+//   query     NAME
+//   linked    NAME  DATABASE-FILE  FOREIGN-NAME
+//
+// TYPE is one of: Yes/No, Byte, Integer, Long Integer, Currency, Single, Double, Date/Time,
+// Text, Memo, Replication ID, Decimal, OLE Object. In cells \N alone is NULL, and \t \n \r
+// \\ stand for tab, line feed, carriage return and backslash.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "access_database.h"
+
+namespace accesswriter {
+
+// Throws std::runtime_error naming the line of the first fault.
+Database ParseDescription(std::istream& in);
+
+// The type's name in the description (the TYPE list above).
+const char* ColumnTypeName(ColumnType type);
+
+}  // namespace accesswriter

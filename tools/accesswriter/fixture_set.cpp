@@ -1,0 +1,161 @@
+#include "fixture_set.h"
+
+#include <utility>
+
+namespace accesswriter {
+
+namespace {
+
+using T = ColumnType;
+
+const std::vector<Column> kEveryType = {
+    {"YesNo", T::YesNo},       {"Byte", T::Byte},
+    {"Integer", T::Integer},   {"Long", T::LongInteger},
+    {"Currency", T::Currency}, {"Single", T::Single},
+    {"Double", T::Double},     {"DateTime", T::DateTime},
+    {"Text", T::Text, 255},    {"Memo", T::Memo},
+    {"Guid", T::ReplicationId}, {"Decimal", T::Decimal, 255, 18, 4},
+};
+
+Database OneTable(Table table) {
+    Database database;
+    database.tables.push_back(std::move(table));
+    return database;
+}
+
+Table AllTypes() {
+    Table table{"AllTypes", kEveryType, {}, {}, false};
+    table.rows = {
+        {"1", "255", "-32768", "2147483647", "922337203685477.5807", "3.5", "3.141592653589793",
+         "2024-02-29 13:45:30", "hello", "memo text", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}",
+         "-12345678901234.5678"},
+        {"0", "0", "0", "0", "0", "0", "0", "1899-12-30", "", "", "{00000000-0000-0000-0000-000000000000}", "0"},
+        {"1", "1", "32767", "-2147483648", "-922337203685477.5808", "-0.25", "-1e+300", "9999-12-31 23:59:59",
+         std::string(255, 'x'), "m", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}", "99999999999999.9999"},
+        {"0", "7", "-1", "-1", "12.5", "1e+20", "2.5e-300", "1900-01-01 00:00:01", "x", "y",
+         "{01234567-89AB-CDEF-0123-456789ABCDEF}", "0.0001"},
+        {"1", "128", "1000", "100000", "-0.0001", "1.17549435e-38", "123456.789", "1850-06-15", "tab\tnot escaped",
+         "z", "{A0B1C2D3-E4F5-A6B7-C8D9-EAFB0C1D2E3F}", "-0.5"},
+    };
+    return table;
+}
+
+Table Nulls() {
+    Table table{"Nulls", kEveryType, {}, {}, false};
+    table.rows.push_back(Row(kEveryType.size()));
+    // NULL and non-NULL interleaved, so a reader's null mask bit order shows.
+    Row alternate(kEveryType.size());
+    const Row full = AllTypes().rows[0];
+    for (std::size_t i = 0; i < alternate.size(); i += 2) alternate[i] = full[i];
+    table.rows.push_back(alternate);
+    Row other(kEveryType.size());
+    for (std::size_t i = 1; i < other.size(); i += 2) other[i] = full[i];
+    table.rows.push_back(other);
+    return table;
+}
+
+Table UnicodeText() {
+    Table table{"统计 [表] 'Ünïcode' \"q\"",
+                {{"编号", T::LongInteger}, {"名称 [含] 'Quote' \"双\"", T::Text, 100}, {"备注 😀", T::Memo}},
+                {},
+                {},
+                false};
+    table.rows = {
+        {"1", "中文名称", "简体中文备注"},
+        {"2", "<b>粗体</b> & \"引号\" 'single'", "a < b && c > d"},
+        {"3", "第一行\r\n第二行\n第三行", "line1\r\nline2"},
+        {"4", "emoji 😀🎉 surrogate", "🚀 rocket"},
+        {"5", "Ünïcödé ñ ß € ¥", "tab\there"},
+        {"6", "   leading and trailing spaces   ", " "},
+        {"7", "\xEF\xBB\xBF" "BOM first", "\xEF\xBB\xBF"},
+    };
+    return table;
+}
+
+std::string Repeat(const std::string& unit, std::size_t count) {
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+Table MemoSizes() {
+    Table table{"Memos", {{"Id", T::LongInteger}, {"Body", T::Memo}}, {}, {}, false};
+    std::string numbered;  // 70,000 characters whose every position is recognisable
+    for (int i = 0; numbered.size() < 70000; ++i) numbered += "<" + std::to_string(i) + ">";
+    numbered.resize(70000);
+    table.rows = {
+        {"1", "short memo"},
+        {"2", Repeat("0123456789", 512)},          // 5 KB: a long value page of its own
+        {"3", numbered},                           // 70 KB: a chain of pages
+        {"4", Repeat("汉字", 2000)},               // 4,000 characters, 8 KB of UCS-2
+        {"5", std::nullopt},
+        {"6", ""},
+    };
+    return table;
+}
+
+Table ManyRows() {
+    Table table{"ManyRows", {{"Id", T::LongInteger}, {"Label", T::Text, 120}}, {}, {}, false};
+    table.generate = [](std::uint64_t index, Row& row) {
+        if (index >= 20000) return false;
+        row[0] = std::to_string(index + 1);
+        row[1] = "row " + std::to_string(index + 1) + " " + std::string(100, static_cast<char>('a' + index % 26));
+        return true;
+    };
+    return table;
+}
+
+Database Catalog() {
+    Database database;
+    database.tables.push_back(Table{"Customers", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {{"1", "Ada"}, {"2", "Lin"}}, {}, false});
+    database.tables.push_back(Table{"Orders", {{"Id", T::LongInteger}, {"CustomerId", T::LongInteger}}, {{"10", "1"}}, {}, false});
+    database.tables.push_back(Table{"MSysVelmoraSettings", {{"Key", T::Text, 50}}, {{"hidden"}}, {}, true});
+    database.queries.push_back(SavedQuery{"CustomerOrders"});
+    database.linkedTables.push_back(LinkedTable{"RemotePrices", "C:\\Data\\prices.mdb", "Prices"});
+    return database;
+}
+
+Database Password() {
+    Database database = OneTable(Table{"Guarded", {{"Id", T::LongInteger}}, {{"1"}}, {}, false});
+    database.password = "secret";
+    return database;
+}
+
+Database Jet3Chinese() {
+    Database database = OneTable(Table{"员工",
+                                       {{"编号", T::LongInteger},
+                                        {"姓名", T::Text, 20},
+                                        {"部门", T::Text, 30},
+                                        {"入职日期", T::DateTime},
+                                        {"在职", T::YesNo},
+                                        {"备注", T::Memo}},
+                                       {{"1", "张伟", "销售部", "2019-03-01", "1", "短备注"},
+                                        {"2", "王芳", "研发部·测试组", "2020-07-15", "1", Repeat("长备注内容，", 600)},
+                                        {"3", "李娜", std::nullopt, "2018-11-30", "0", std::nullopt},
+                                        {"4", "Smith", "Sales (海外)", "2021-01-04", "1", "English note"}},
+                                       {},
+                                       false});
+    database.format = FileFormat::Jet3;
+    database.codePage = 936;
+    return database;
+}
+
+}  // namespace
+
+std::vector<Fixture> FixtureSet() {
+    std::vector<Fixture> set;
+    set.push_back({"all_types.mdb", OneTable(AllTypes())});
+    set.push_back({"nulls.mdb", OneTable(Nulls())});
+    set.push_back({"unicode_text.mdb", OneTable(UnicodeText())});
+    set.push_back({"memo_sizes.mdb", OneTable(MemoSizes())});
+    set.push_back({"empty_table.mdb", OneTable(Table{"Empty", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {}, {}, false})});
+    set.push_back({"one_row.mdb", OneTable(Table{"OneRow", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {{"1", "only"}}, {}, false})});
+    set.push_back({"many_rows.mdb", OneTable(ManyRows())});
+    set.push_back({"catalog.mdb", Catalog()});
+    set.push_back({"password.mdb", Password()});
+    set.push_back({"jet3_gbk.mdb", Jet3Chinese()});
+    return set;
+}
+
+}  // namespace accesswriter

@@ -1,0 +1,129 @@
+#include "row_encoder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "little_endian.h"
+#include "value_encoder.h"
+
+namespace accesswriter {
+
+RowEncoder::RowEncoder(const Table& table, const TableLayout& layout, const JetFormat& format, TextEncoder& text,
+                       LongValueStore& longValues)
+    : table_(table),
+      layout_(layout),
+      format_(format),
+      text_(text),
+      longValues_(longValues),
+      variable_(layout.variableCount),
+      inline_(layout.variableCount),
+      nullMask_((table.columns.size() + 7) / 8) {}
+
+std::string_view RowEncoder::Encode(const Row& row) {
+    const std::vector<Column>& columns = table_.columns;
+    if (row.size() != columns.size()) {
+        throw std::runtime_error("a row of table " + table_.name + " has " + std::to_string(row.size()) +
+                                 " cells for " + std::to_string(columns.size()) + " columns");
+    }
+    const std::size_t countSize = format_.rowCountFieldSize;
+    std::fill(nullMask_.begin(), nullMask_.end(), 0);
+    row_.assign(countSize + layout_.fixedBytes, '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(row_.data());
+    if (countSize == 2) {
+        Put16(bytes, static_cast<std::uint32_t>(columns.size()));
+    } else {
+        bytes[0] = static_cast<std::uint8_t>(columns.size());
+    }
+
+    // Fixed-size values go to their places; variable ones are encoded first so the long
+    // values can be placed once the row's size is known.
+    std::size_t size = row_.size();
+    std::size_t longCount = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
+        const ColumnPlace& place = layout_.places[i];
+        const Cell& cell = row[i];
+        const bool present = cell.has_value() && !(column.type == ColumnType::YesNo && !ParseYesNo(*cell));
+        if (place.fixed) {
+            if (present && column.type != ColumnType::YesNo) EncodeFixedValue(column, *cell, bytes + countSize + place.fixedOffset);
+        } else {
+            std::string& value = variable_[place.variableIndex];
+            value.clear();
+            if (!cell) {
+                continue;
+            } else if (column.type == ColumnType::Text) {
+                if (text_.Encode(*cell, true, value) > static_cast<std::size_t>(column.textLength)) {
+                    throw std::runtime_error("value for column " + column.name + " is longer than " +
+                                             std::to_string(column.textLength) + " characters");
+                }
+                size += value.size();
+            } else {
+                if (column.type == ColumnType::Memo) {
+                    text_.Encode(*cell, false, value);
+                } else {
+                    value = *cell;
+                }
+                size += kLongValueFieldSize;
+                ++longCount;
+            }
+        }
+        if (present) nullMask_[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    }
+
+    const std::size_t offsetSize = countSize;
+    const std::size_t trailer = layout_.variableCount == 0 ? 0 : offsetSize * (layout_.variableCount + 2);
+    size += trailer + nullMask_.size();
+    // A long value stays in the row when it is small and the row still fits its page.
+    const std::size_t inlineLimit = format_.maxRowSize / 4;
+    for (std::size_t i = 0; i < columns.size() && longCount > 0; ++i) {
+        const ColumnPlace& place = layout_.places[i];
+        if (place.fixed || columns[i].type == ColumnType::Text || !row[i]) continue;
+        const std::size_t length = variable_[place.variableIndex].size();
+        inline_[place.variableIndex] = length <= inlineLimit && size + length <= format_.maxRowSize;
+        if (inline_[place.variableIndex]) size += length;
+    }
+    if (size > format_.maxRowSize) {
+        throw std::runtime_error("a row of table " + table_.name + " takes " + std::to_string(size) +
+                                 " bytes, more than the " + std::to_string(format_.maxRowSize) + " a page holds");
+    }
+
+    std::uint16_t offsets[256];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ColumnPlace& place = layout_.places[i];
+        if (place.fixed) continue;
+        offsets[place.variableIndex] = static_cast<std::uint16_t>(row_.size());
+        if (!row[i]) continue;
+        const std::string& value = variable_[place.variableIndex];
+        if (columns[i].type == ColumnType::Text) {
+            row_.append(value);
+            continue;
+        }
+        std::uint8_t field[kLongValueFieldSize];
+        if (inline_[place.variableIndex]) {
+            PutInlineLongValueField(field, value.size());
+            row_.append(reinterpret_cast<const char*>(field), sizeof field);
+            row_.append(value);
+        } else {
+            longValues_.Store(value, field);
+            row_.append(reinterpret_cast<const char*>(field), sizeof field);
+        }
+    }
+    if (layout_.variableCount > 0) {
+        // End of data, then the offsets from the last variable column to the first, then
+        // their count.
+        const auto put = [&](std::size_t value) {
+            if (offsetSize == 2) {
+                Append16(row_, static_cast<std::uint32_t>(value));
+            } else {
+                row_.push_back(static_cast<char>(value));
+            }
+        };
+        put(row_.size());
+        for (std::size_t k = layout_.variableCount; k-- > 0;) put(offsets[k]);
+        put(layout_.variableCount);
+    }
+    row_.append(reinterpret_cast<const char*>(nullMask_.data()), nullMask_.size());
+    return row_;
+}
+
+}  // namespace accesswriter

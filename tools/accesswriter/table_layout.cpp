@@ -1,0 +1,39 @@
+#include "table_layout.h"
+
+#include <stdexcept>
+
+#include "value_encoder.h"
+
+namespace accesswriter {
+
+TableLayout LayOut(const Table& table, bool unicodeText) {
+    if (table.columns.empty()) throw std::runtime_error("table " + table.name + " has no columns");
+    // Column numbers are read as one byte by some readers; Access itself stops at 255.
+    if (table.columns.size() > 255) throw std::runtime_error("table " + table.name + " has more than 255 columns");
+    TableLayout layout;
+    for (const Column& column : table.columns) {
+        ColumnPlace place;
+        if (IsVariable(column.type)) {
+            place.variableIndex = static_cast<std::uint16_t>(layout.variableCount++);
+            if (column.type == ColumnType::Text) {
+                if (column.textLength < 1 || column.textLength > 255) {
+                    throw std::runtime_error("text column " + column.name + " must hold 1 to 255 characters");
+                }
+                place.size = static_cast<std::uint16_t>(column.textLength * (unicodeText ? 2 : 1));
+            }
+        } else {
+            place.fixed = true;
+            place.fixedOffset = static_cast<std::uint16_t>(layout.fixedBytes);
+            place.size = static_cast<std::uint16_t>(column.type == ColumnType::YesNo ? 1 : FixedSize(column.type));
+            layout.fixedBytes += FixedSize(column.type);
+            if (column.type == ColumnType::Decimal &&
+                (column.precision < 1 || column.precision > 28 || column.scale < 0 || column.scale > column.precision)) {
+                throw std::runtime_error("decimal column " + column.name + " needs 1 <= precision <= 28, 0 <= scale <= precision");
+            }
+        }
+        layout.places.push_back(place);
+    }
+    return layout;
+}
+
+}  // namespace accesswriter
