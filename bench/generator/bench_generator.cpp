@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "bench_measure.h"
 #include "build_listing.h"
-#include "snapshot_records.h"
+#include "connection.h"
+#include "data_set.h"
+#include "sample_table_provider.h"
 
 namespace velmora::bench {
 namespace {
@@ -52,7 +55,7 @@ CopyTimes MemcpySeconds(const char* source, std::size_t bytes) {
   return best;
 }
 
-Measure Run(const char* label, ListingFormat format, SnapshotRecords& records) {
+Measure Run(const char* label, ListingFormat format, DataSet& records) {
   ListingOptions options;
   options.format = format;
   options.style = ListingStyle::Table;
@@ -104,7 +107,14 @@ Measure Run(const char* label, ListingFormat format, SnapshotRecords& records) {
 int main() {
   using namespace velmora;
   using namespace velmora::bench;
-  SnapshotRecords records = MakeSampleRecords(kRecords, kFields);
+  // The opened table as the window has it: a data set over a connection, values looked up
+  // by field name on every read.
+  Connection connection;
+  connection.OpenWith(std::make_unique<SampleTableProvider>(kRecords, kFields));
+  DataSet records;
+  records.Connection = &connection;
+  records.CommandText = "Orders";
+  records.Open();
   std::printf("records in memory: %.1f MB resident\n", ResidentMb());
   const Measure html = Run("HTML", ListingFormat::Html, records);
   const Measure asp = Run("ASP", ListingFormat::Asp, records);
