@@ -66,5 +66,121 @@ TEST_F(OdbcPostgresqlTest, ReadsEveryKindOfValueBySqlType) {
   }
 }
 
+TEST_F(OdbcPostgresqlTest, ListsEveryObjectWithItsTypeAndSchema) {
+  const LoginCredentials login = Login();
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const TableListEntry& entry : OpenOdbcProvider(Server(), &login)->Tables()) got.emplace_back(entry.name, entry.type);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"\"dotted.name\"", "TABLE"}, {"empty_table", "TABLE"},       {"kinds", "TABLE"},
+      {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},          {"long_text", "TABLE"},
+      {"odd \"name\" here", "TABLE"}, {"wide200", "TABLE"},          {"sales.kinds", "TABLE"},
+      {"sales.orders", "TABLE"},
+  };
+  EXPECT_EQ(got, expected);
+
+  // System tables come when the string asks for them, qualified by their schema; psqlODBC types
+  // them "TABLE" (and information_schema's as "VIEW"), and we pass its types on as they are.
+  std::map<std::string, std::string> withSystem;
+  for (const TableListEntry& entry : OpenOdbcProvider(Server() + ";ShowSystemTables=1", &login)->Tables()) {
+    withSystem[entry.name] = entry.type;
+  }
+  EXPECT_EQ(withSystem["pg_catalog.pg_class"], "TABLE");
+  EXPECT_EQ(withSystem["information_schema.tables"], "VIEW");
+  EXPECT_EQ(withSystem["sales.orders"], "TABLE");
+  EXPECT_EQ(withSystem.count("pg_class"), 0u);
+}
+
+TEST_F(OdbcPostgresqlTest, ReadsEveryListedNameAsTheRightTable) {
+  struct Case {
+    std::string listed;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const Case cases[] = {
+      {"sales.kinds", {"only_here"}, {{"42"}}},
+      {"sales.orders", {"id", "customer"}, {{"7", "T:王五"}}},
+      {"odd \"name\" here", {"v"}, {{"5"}}},
+      {"\"dotted.name\"", {"v"}, {{"6"}}},
+      {"kinds_view", {"id", "label"}, {{"1", "T:中文 <&\""}, {"2", "T:"}, {"3", "NULL"}}},
+      {"kinds_summary", {"n"}, {{"3"}}},
+      {"empty_table", {"a", "b"}, {}},
+  };
+  const LoginCredentials login = Login();
+  const auto provider = OpenOdbcProvider(Server(), &login);
+  for (const Case& c : cases) {
+    test::RecordingBuilder got;
+    provider->ReadTable(c.listed, got);
+    EXPECT_EQ(got.columns, c.columns) << c.listed;
+    EXPECT_EQ(got.rows, c.rows) << c.listed;
+  }
+}
+
+TEST_F(OdbcPostgresqlTest, ReadsWideTablesAndLongValuesWhole) {
+  const test::RecordingBuilder wide = Read("wide200");
+  ASSERT_EQ(wide.columns.size(), 200u);
+  ASSERT_EQ(wide.rows.size(), 1u);
+  for (std::size_t i = 0; i < 200; ++i) {
+    EXPECT_EQ(wide.columns[i], "c" + std::to_string(i + 1));
+    EXPECT_EQ(wide.rows[0][i], std::to_string(i + 1));
+  }
+
+  std::string expected = "T:";
+  for (int i = 0; i < 20000; ++i) expected += "长";
+  expected.append(40000, 'x');
+  for (const std::string driver : {"PostgreSQL Unicode", "PostgreSQL ANSI"}) {
+    const test::RecordingBuilder text = Read("long_text", driver);
+    ASSERT_EQ(text.rows.size(), 1u);
+    EXPECT_EQ(text.rows[0][0].size(), expected.size()) << driver;
+    EXPECT_TRUE(text.rows[0][0] == expected) << driver;
+  }
+}
+
+TEST_F(OdbcPostgresqlTest, LoginFromTheStringOrTheDialog) {
+  const std::string password = state_.at("VELMORA_PG_PASSWORD");
+  std::string braced = "{";
+  for (char c : password) braced += c == '}' ? "}}" : std::string(1, c);
+  braced += "}";
+  const std::string typed = Server() + ";UID=" + state_.at("VELMORA_PG_USER") + ";PWD=" + braced;
+  EXPECT_FALSE(OpenOdbcProvider(typed, nullptr)->Tables().empty());
+
+  // The dialog's login wins over a wrong one typed in the string.
+  const LoginCredentials login = Login();
+  EXPECT_FALSE(OpenOdbcProvider(Server() + ";UID=nobody;PWD=wrong", &login)->Tables().empty());
+}
+
+TEST_F(OdbcPostgresqlTest, FailuresCarryTheServersMessageButNeverThePassword) {
+  const std::string secret = "not-the-password;}x";
+  const LoginCredentials wrong{state_.at("VELMORA_PG_USER"), secret};
+  struct Case {
+    std::string connectionString;
+    std::string inMessage;
+  };
+  const Case cases[] = {
+      {Server(), "password authentication failed for user \"velmora\""},
+      // Loopback on a port nothing listens on, and a name that never resolves.
+      {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=velmora", "[08001]"},
+      {"Driver={PostgreSQL Unicode};Server=no-such-host.invalid;Database=velmora", "[08001]"},
+  };
+  for (const Case& c : cases) {
+    try {
+      OpenOdbcProvider(c.connectionString, &wrong);
+      ADD_FAILURE() << "opened: " << c.connectionString;
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
+      EXPECT_EQ(message.find("not-the-password"), std::string::npos) << message;
+    }
+  }
+
+  const LoginCredentials login = Login();
+  test::RecordingBuilder out;
+  try {
+    OpenOdbcProvider(Server(), &login)->ReadTable("no_such_table", out);
+    ADD_FAILURE() << "read a missing table";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("relation \"no_such_table\" does not exist"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace velmora
