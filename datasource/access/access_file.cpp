@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "access/catalog.h"
+#include "access/complex_columns.h"
 #include "access/database.h"
 #include "access/field_decoder.h"
 #include "access/table_definition.h"
@@ -83,7 +84,8 @@ void AccessFile::ReadTable(std::string_view tableName, RowSink& sink) const {
       columns.push_back({c.name, c.publicType, c.length, c.precision, c.scale});
     }
     sink.Columns(columns);
-    FieldDecoder decoder(*database_, table);
+    ComplexColumns complex(*database_, objects, table);
+    FieldDecoder decoder(*database_, table, &complex);
     std::vector<Value> values;
     ScanTable(*database_, table, [&](const std::vector<FieldSlice>& fields) {
       decoder.Decode(fields, values);

@@ -42,7 +42,7 @@ std::vector<CatalogObject> ReadCatalogObjects(const Database& db) {
   TableDefinition table = ReadTableDefinition(db, kCatalogPage);
   int id = ColumnIndex(table, "Id"), name = ColumnIndex(table, "Name");
   int type = ColumnIndex(table, "Type"), flags = ColumnIndex(table, "Flags");
-  FieldDecoder decoder(db, table);
+  FieldDecoder decoder(db, table, nullptr);
   std::vector<Value> values;
   std::vector<CatalogObject> objects;
   ScanTable(db, table, [&](const std::vector<FieldSlice>& fields) {

@@ -18,8 +18,9 @@ void SetBytes(ValueKind kind, const std::string& buffer, Value& out) {
 
 }  // namespace
 
-FieldDecoder::FieldDecoder(const Database& db, const TableDefinition& table)
-    : db_(db), table_(table), buffers_(table.columns.size()) {}
+FieldDecoder::FieldDecoder(const Database& db, const TableDefinition& table,
+                           const ComplexColumns* complex)
+    : db_(db), table_(table), complex_(complex), buffers_(table.columns.size()) {}
 
 void FieldDecoder::Decode(const std::vector<FieldSlice>& fields, std::vector<Value>& values) {
   values.resize(table_.columns.size());
@@ -38,15 +39,16 @@ void FieldDecoder::Decode(const std::vector<FieldSlice>& fields, std::vector<Val
       std::uint32_t length = bytes.U32(kCalculatedLength);
       bytes = bytes.Sub(kCalculatedData, length);
     }
-    DecodeOne(column, column.type, bytes, out, buffers_[i]);
+    DecodeOne(i, bytes, out);
   }
 }
 
-void FieldDecoder::DecodeOne(const ColumnDefinition& column, StoredType type, ByteView bytes,
-                             Value& out, std::string& buffer) {
+void FieldDecoder::DecodeOne(std::size_t index, ByteView bytes, Value& out) {
+  const ColumnDefinition& column = table_.columns[index];
+  std::string& buffer = buffers_[index];
   bool ok = true;
   Bytes raw = bytes.span();
-  switch (type) {
+  switch (column.type) {
     case StoredType::Boolean:  // only a calculated Yes/No stores a byte
       out.kind = ValueKind::Boolean;
       out.boolean = bytes.U8(0) != 0;
@@ -85,10 +87,13 @@ void FieldDecoder::DecodeOne(const ColumnDefinition& column, StoredType type, By
       buffer.assign(reinterpret_cast<const char*>(raw.data()), raw.size());
       SetBytes(ValueKind::Binary, buffer, out);
       break;
-    case StoredType::Complex:
-      // Attachment and multi-value items live in hidden tables; without them, no value.
-      out.kind = ValueKind::Null;
+    case StoredType::Complex: {
+      // The cell holds the row's key into the items' hidden table.
+      std::int32_t key = static_cast<std::int32_t>(bytes.U32(0));
+      const std::string* items = complex_ != nullptr ? complex_->Items(index, key) : nullptr;
+      if (items != nullptr) SetBytes(ValueKind::Text, *items, out);
       break;
+    }
   }
   if (!ok) throw DamagedFile("字段“" + column.name + "”的值无法解码");
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "access/complex_columns.h"
 #include "access/database.h"
 #include "access/row_layout.h"
 #include "access/table_definition.h"
@@ -14,16 +15,17 @@ namespace velmora::access {
 // to row, so text and binary views stay valid until the next row.
 class FieldDecoder {
 public:
-  FieldDecoder(const Database& db, const TableDefinition& table);
+  // `complex` gives the cells of attachment and multi-value columns; nullptr: none.
+  FieldDecoder(const Database& db, const TableDefinition& table, const ComplexColumns* complex);
 
   void Decode(const std::vector<FieldSlice>& fields, std::vector<Value>& values);
 
 private:
-  void DecodeOne(const ColumnDefinition& column, StoredType type, ByteView bytes, Value& out,
-                 std::string& buffer);
+  void DecodeOne(std::size_t index, ByteView bytes, Value& out);
 
   const Database& db_;
   const TableDefinition& table_;
+  const ComplexColumns* complex_;
   std::vector<std::string> buffers_;
   std::string longValue_;
 };

@@ -11,6 +11,7 @@ constexpr int kNextPageOffset = 4;
 constexpr int kContinuationHeader = 8;
 constexpr std::uint8_t kFixedFlag = 0x01;
 constexpr std::uint8_t kCalculatedFlags = 0xC0;
+constexpr std::uint8_t kComplexKeyFlag = 0x08;
 
 // Joins the definition's pages: continuation pages repeat an 8-byte header.
 std::vector<std::uint8_t> JoinPages(const Database& db, std::uint32_t first) {
@@ -87,6 +88,7 @@ TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page) {
     col.fixed = (c.U8(f.columnFlags) & kFixedFlag) != 0;
     col.calculated =
         f.columnExtFlags >= 0 && (c.U8(f.columnExtFlags) & kCalculatedFlags) == kCalculatedFlags;
+    col.complexKey = f.columnExtFlags >= 0 && (c.U8(f.columnExtFlags) & kComplexKeyFlag) != 0;
     if (col.type == StoredType::Decimal) {
       col.precision = c.U8(f.columnMisc);
       col.scale = c.U8(f.columnMisc + 1);

@@ -28,6 +28,7 @@ struct ColumnDefinition {
   int precision = 0, scale = 0;
   bool fixed = false;
   bool calculated = false;  // value wrapped with the stored result's length
+  bool complexKey = false;  // in a flat table: the key of the row owning the item
   std::uint32_t complexId = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "json_value.h"
 
+#include "access/item_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,24 +26,6 @@ void AppendBase64(std::string& out, std::string_view bytes) {
     out.push_back(kAlphabet[v >> 12 & 63]);
     out.push_back(i + 1 < bytes.size() ? kAlphabet[v >> 6 & 63] : '=');
     out.push_back('=');
-  }
-  out.push_back('"');
-}
-
-// `mantissa` / 10^scale as a plain decimal string.
-void AppendScaled(std::string& out, bool negative, unsigned __int128 mantissa, int scale) {
-  char digits[64];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + static_cast<int>(mantissa % 10));
-    mantissa /= 10;
-  } while (mantissa != 0);
-  while (n <= scale) digits[n++] = '0';
-  out.push_back('"');
-  if (negative) out.push_back('-');
-  for (int i = n - 1; i >= 0; --i) {
-    out.push_back(digits[i]);
-    if (i == scale && i != 0) out.push_back('.');
   }
   out.push_back('"');
 }
@@ -89,18 +73,12 @@ void AppendJsonValue(std::string& out, const Value& value) {
     case ValueKind::Integer: out += std::to_string(value.integer); break;
     case ValueKind::Single: AppendNumber(out, value.single); break;
     case ValueKind::Double: AppendNumber(out, value.real); break;
-    case ValueKind::Currency: {
-      bool negative = value.integer < 0;
-      unsigned __int128 magnitude = negative ? 0 - static_cast<unsigned __int128>(value.integer)
-                                             : static_cast<unsigned __int128>(value.integer);
-      // Two's complement: negating in 128 bits keeps INT64_MIN exact.
-      if (negative) magnitude = static_cast<std::uint64_t>(-(value.integer + 1)) + std::uint64_t{1};
-      AppendScaled(out, negative, magnitude, 4);
-      break;
-    }
+    case ValueKind::Currency:
     case ValueKind::Decimal:
-      AppendScaled(out, value.decimal.negative && value.decimal.mantissa != 0, value.decimal.mantissa,
-                   value.decimal.scale);
+    case ValueKind::Guid:
+      out.push_back('"');
+      velmora::access::AppendItemText(out, value);
+      out.push_back('"');
       break;
     case ValueKind::DateTime: {
       const DateTimeParts& d = value.dateTime;
@@ -111,15 +89,6 @@ void AppendJsonValue(std::string& out, const Value& value) {
     }
     case ValueKind::Text: AppendJsonString(out, value.bytes); break;
     case ValueKind::Binary: AppendBase64(out, value.bytes); break;
-    case ValueKind::Guid: {
-      const auto& g = value.guid;
-      std::snprintf(buffer, sizeof buffer,
-                    "\"{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}\"", g[3],
-                    g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
-                    g[14], g[15]);
-      out += buffer;
-      break;
-    }
   }
 }
 
