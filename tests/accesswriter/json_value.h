@@ -1,0 +1,24 @@
+// Just enough JSON to read what the Access readers print: objects keep their key order,
+// numbers keep their text so no digit is lost before a comparison.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct JsonValue {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::string text;  // String contents (UTF-8) or the number as written
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+
+    // The member named `key`, or nullptr.
+    const JsonValue* Find(std::string_view key) const;
+    const JsonValue& operator[](std::string_view key) const;  // throws if absent
+};
+
+// Throws std::runtime_error on malformed input.
+JsonValue ParseJson(std::string_view text);
