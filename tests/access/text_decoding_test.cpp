@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/jet_format.h"
+#include "access/text_decoder.h"
+#include "access/unicode_compression.h"
+
+namespace velmora::access {
+namespace {
+
+using ByteList = std::vector<std::uint8_t>;
+
+TEST(UnicodeCompression, SwitchesBetweenSingleAndDoubleByteRuns) {
+  struct Case {
+    ByteList bytes;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{0xFF, 0xFE, 'a', 'b', 'c'}, u"abc"},
+      {{0xFF, 0xFE}, u""},
+      {{0xFF, 0xFE, 0xE9, 'x'}, u"\u00E9x"},                            // Latin-1 stays one byte
+      {{0xFF, 0xFE, 'a', 0x00, 0x2D, 0x4E, 0x87, 0x65, 0x00, 'b'}, u"a\u4E2D\u6587b"},
+      {{0xFF, 0xFE, 0x00, 0x3D, 0xD8, 0x80, 0xDE}, u"\U0001F680"},       // a surrogate pair
+      {{0xFF, 0xFE, 0x00, 0x2D, 0x4E, 0x87}, u"\u4E2D"},                 // cut pair dropped
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(IsCompressedUnicode(c.bytes));
+    std::u16string out = u"stale";
+    ExpandCompressedUnicode(c.bytes, out);
+    EXPECT_EQ(out, c.expected);
+  }
+  EXPECT_FALSE(IsCompressedUnicode(ByteList{0xFE, 0xFF, 'a'}));
+  EXPECT_FALSE(IsCompressedUnicode(ByteList{0xFF}));
+}
+
+TEST(TextDecoder, Utf16TextBecomesUtf8) {
+  TextDecoder decoder(*JetFormatForVersion(1), 0);
+  struct Case {
+    ByteList bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{'A', 0, 0xE9, 0x00}, "A\u00E9"},
+      {{0x2D, 0x4E, 0x87, 0x65}, "\u4E2D\u6587"},
+      {{0x3D, 0xD8, 0x00, 0xDE}, "\U0001F600"},          // emoji outside the BMP survives
+      {{0x3D, 0xD8, 'a', 0}, "\uFFFDa"},                 // a lone high surrogate
+      {{0x00, 0xDE}, "\uFFFD"},                          // a lone low surrogate
+      {{'a', 0, 'b'}, "a"},                              // odd trailing byte
+      {{0xFF, 0xFE, 'h', 'i', 0x00, 0x2D, 0x4E}, "hi\u4E2D"},
+  };
+  std::string out;
+  for (const Case& c : cases) {
+    decoder.Decode(c.bytes, out);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(TextDecoder, Jet3TextUsesTheDatabaseCodePage) {
+  struct Case {
+    int codePage;
+    ByteList bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1252, {'c', 'a', 'f', 0xE9, ' ', 0x80}, "caf\u00E9 \u20AC"},
+      {936, {0xD6, 0xD0, 0xCE, 0xC4, 'x'}, "\u4E2D\u6587x"},
+      {936, {0xD6}, "\uFFFD"},                           // half a double-byte character
+      {1251, {0xCF, 0xF0, 0xE8}, "\u041F\u0440\u0438"},
+      {0, {0xE9}, "\u00E9"},                             // no code page: Western European
+      {1252, {'p', 'l', 'a', 'i', 'n'}, "plain"},
+  };
+  std::string out;
+  for (const Case& c : cases) {
+    TextDecoder decoder(*JetFormatForVersion(0), c.codePage);
+    decoder.Decode(c.bytes, out);
+    EXPECT_EQ(out, c.expected) << c.codePage;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::access
