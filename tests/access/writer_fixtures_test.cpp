@@ -1,0 +1,152 @@
+// Every fixture our writer makes, read back: the catalog, the columns and every cell must
+// be what the writer was given.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "access/item_text.h"
+#include "collecting_sink.h"
+#include "fixture_set.h"
+
+namespace velmora::access {
+namespace {
+
+namespace fs = std::filesystem;
+using accesswriter::Cell;
+using WriterType = accesswriter::ColumnType;
+
+// Exact decimal text in one spelling: no trailing fraction zeros, no "-0".
+std::string CanonicalDecimal(std::string text) {
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+// What our reader should have produced for the writer's cell, in the same notation as
+// CellText below; values of float types are compared as numbers instead.
+std::string ExpectedText(WriterType type, const Cell& cell) {
+  if (!cell) return type == WriterType::YesNo ? "0" : "<null>";
+  const std::string& text = *cell;
+  switch (type) {
+    case WriterType::YesNo: return text == "1" || text == "true" ? "1" : "0";
+    case WriterType::Currency:
+    case WriterType::Decimal: return CanonicalDecimal(text);
+    case WriterType::DateTime: return text.size() == 10 ? text + " 00:00:00" : text;
+    case WriterType::ReplicationId: {
+      std::string upper = text;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return upper;
+    }
+    default: return text;
+  }
+}
+
+std::string CellText(const OwnedValue& cell) {
+  const Value& v = cell.value;
+  switch (v.kind) {
+    case ValueKind::Null: return "<null>";
+    case ValueKind::Boolean: return v.boolean ? "1" : "0";
+    case ValueKind::Text:
+    case ValueKind::Binary: return cell.bytes;
+    case ValueKind::Currency:
+    case ValueKind::Decimal: {
+      std::string text;
+      AppendItemText(text, v);
+      return CanonicalDecimal(text);
+    }
+    default: {
+      std::string text;
+      AppendItemText(text, v);
+      return text;
+    }
+  }
+}
+
+void ExpectCell(WriterType type, const Cell& expected, const OwnedValue& actual, const std::string& where) {
+  if (expected && type == WriterType::Single) {
+    ASSERT_EQ(actual.value.kind, ValueKind::Single) << where;
+    EXPECT_EQ(actual.value.single, std::strtof(expected->c_str(), nullptr)) << where;
+  } else if (expected && type == WriterType::Double) {
+    ASSERT_EQ(actual.value.kind, ValueKind::Double) << where;
+    EXPECT_EQ(actual.value.real, std::strtod(expected->c_str(), nullptr)) << where;
+  } else {
+    EXPECT_EQ(CellText(actual), ExpectedText(type, expected)) << where;
+  }
+}
+
+class WriterFixtures : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    directory_ = new fs::path(fs::temp_directory_path() / ("velmora-reader-" + std::to_string(::getpid())));
+    fs::create_directories(*directory_);
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*directory_);
+    delete directory_;
+  }
+  static fs::path* directory_;
+};
+fs::path* WriterFixtures::directory_ = nullptr;
+
+TEST_F(WriterFixtures, EveryCellReadsBackAsWritten) {
+  for (const accesswriter::Fixture& fixture : accesswriter::FixtureSet()) {
+    SCOPED_TRACE(fixture.fileName);
+    std::string path = (*directory_ / fixture.fileName).string();
+    accesswriter::WriteAccessDatabase(fixture.database, path);
+    auto file = AccessFile::Open(path);
+    EXPECT_EQ(file->HasDatabasePassword(), !fixture.database.password.empty());
+    EXPECT_TRUE(file->CheckDatabasePassword(fixture.database.password));
+
+    std::vector<CatalogEntry> catalog = file->Catalog();
+    for (const accesswriter::Table& table : fixture.database.tables) {
+      auto entry = std::find_if(catalog.begin(), catalog.end(), [&](const CatalogEntry& e) { return e.name == table.name; });
+      ASSERT_NE(entry, catalog.end()) << table.name;
+      EXPECT_EQ(entry->tableType, table.system ? "SYSTEM TABLE" : "TABLE");
+
+      CollectingSink sink;
+      file->ReadTable(table.name, sink);
+      ASSERT_EQ(sink.columns().size(), table.columns.size());
+      for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        EXPECT_EQ(sink.columns()[c].name, table.columns[c].name);
+      }
+      accesswriter::Row generated(table.columns.size());
+      std::uint64_t count = 0;
+      for (;; ++count) {
+        const accesswriter::Row* row = nullptr;
+        if (table.generate) {
+          if (!table.generate(count, generated)) break;
+          row = &generated;
+        } else {
+          if (count >= table.rows.size()) break;
+          row = &table.rows[count];
+        }
+        ASSERT_LT(count, sink.rows().size()) << "too few rows in " << table.name;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+          ExpectCell(table.columns[c].type, (*row)[c], sink.rows()[count][c],
+                     table.name + " row " + std::to_string(count) + " column " + table.columns[c].name);
+        }
+      }
+      EXPECT_EQ(sink.rows().size(), count) << table.name;
+    }
+    for (const auto& query : fixture.database.queries) {
+      EXPECT_NE(std::find_if(catalog.begin(), catalog.end(),
+                             [&](const CatalogEntry& e) { return e.name == query.name && e.tableType == "VIEW"; }),
+                catalog.end());
+    }
+    for (const auto& link : fixture.database.linkedTables) {
+      EXPECT_NE(std::find_if(catalog.begin(), catalog.end(),
+                             [&](const CatalogEntry& e) { return e.name == link.name && e.tableType == "LINK"; }),
+                catalog.end());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::access
