@@ -159,11 +159,12 @@ void WriteFile(const Database& database, const std::string& path) {
 }  // namespace
 
 void WriteAccessDatabase(const Database& database, const std::string& path) {
-    CheckNames(database);
     try {
+        CheckNames(database);
         WriteFile(database, path);
     } catch (...) {
-        // A half-written file must not pass for a database.
+        // A half-written file must not pass for a database; nor may an older one at the path
+        // pass for what was asked.
         std::remove(path.c_str());
         throw;
     }

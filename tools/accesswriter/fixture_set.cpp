@@ -106,6 +106,17 @@ Table ManyRows() {
     return table;
 }
 
+// Enough columns with long names that the table definition runs over several pages.
+Table WideDefinition() {
+    Table table{"WideDefinition", {}, {Row(), Row()}, {}, false};
+    for (int i = 0; i < 200; ++i) {
+        table.columns.push_back(Column{"Column number " + std::to_string(i) + " with a long name", T::LongInteger});
+        table.rows[0].push_back(std::to_string(i));
+        table.rows[1].push_back(i % 3 == 0 ? Cell() : Cell(std::to_string(-i)));
+    }
+    return table;
+}
+
 Database Catalog() {
     Database database;
     database.tables.push_back(Table{"Customers", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {{"1", "Ada"}, {"2", "Lin"}}, {}, false});
@@ -152,6 +163,7 @@ std::vector<Fixture> FixtureSet() {
     set.push_back({"empty_table.mdb", OneTable(Table{"Empty", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {}, {}, false})});
     set.push_back({"one_row.mdb", OneTable(Table{"OneRow", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {{"1", "only"}}, {}, false})});
     set.push_back({"many_rows.mdb", OneTable(ManyRows())});
+    set.push_back({"wide_definition.mdb", OneTable(WideDefinition())});
     set.push_back({"catalog.mdb", Catalog()});
     set.push_back({"password.mdb", Password()});
     set.push_back({"jet3_gbk.mdb", Jet3Chinese()});
