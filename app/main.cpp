@@ -1,10 +1,9 @@
-#include <QApplication>
-#include <QWidget>
+#include "form1.h"
+#include "velmora_application.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Velmora 数据库向导"));
-  window.show();
-  return app.exec();
+  VelmoraApplication application(argc, argv);
+  TForm1 Form1;
+  Form1.show();
+  return application.exec();
 }

@@ -1,0 +1,243 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMimeData>
+#include <Qsci/qsciscintilla.h>
+#include <cstdint>
+
+#include "build_listing.h"
+#include "connection_string.h"
+#include "login_dialog.h"
+#include "system_date_time_patterns.h"
+#include "velmora_application.h"
+#include "window_font.h"
+
+namespace {
+
+// While a page is built the window repaints at most this often; input waits until it is done.
+constexpr qint64 kRepaintIntervalMs = 40;
+
+// The row of the selected entry, or -1: a current row that is not selected does not count.
+int SelectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+// Appends the selected entry of `from` to the end of `to` and removes it from `from`.
+void MoveSelectedEntry(QListWidget* from, QListWidget* to) {
+  const int row = SelectedRow(from);
+  if (row < 0) return;
+  to->addItem(from->item(row)->text());
+  delete from->takeItem(row);
+  from->clearSelection();
+}
+
+// Swaps the selected entry with its neighbour `offset` rows away, if there is one; the
+// selection goes with it.
+void ShiftSelectedEntry(QListWidget* list, int offset) {
+  const int row = SelectedRow(list);
+  const int other = row + offset;
+  if (row < 0 || other < 0 || other >= list->count()) return;
+  QListWidgetItem* selected = list->item(row);
+  QListWidgetItem* neighbour = list->item(other);
+  const QString text = selected->text();
+  selected->setText(neighbour->text());
+  neighbour->setText(text);
+  list->setCurrentRow(other);
+}
+
+QIcon WindowIcon() {
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/velmora/icon_32.png"));
+  icon.addFile(QStringLiteral(":/velmora/icon_16.png"));
+  return icon;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  // The pictures are compiled into this static library; nothing else would pull them in.
+  Q_INIT_RESOURCE(resources);
+  setFont(WindowFont());
+  setupUi(this);
+  move(192, 107);
+  setWindowIcon(WindowIcon());
+
+  OpenDlg = new QFileDialog(this);
+  OpenDlg->setFileMode(QFileDialog::AnyFile);
+  OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
+
+  mohtml->setUtf8(true);
+  mohtml->setFont(font());
+  mohtml->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
+                        QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
+  mohtml->setMarginWidth(1, 0);
+  mohtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mohtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  cn.LoginHandler = [this](const std::string& database, const std::string& userName) {
+    return AskForLogin(this, database, userName);
+  };
+
+  Bind(btopendb, &QToolButton::clicked, &TForm1::btopendbClick);
+  Bind(btdbopen, &QToolButton::clicked, &TForm1::btdbopenClick);
+  Bind(cmbtable, &QComboBox::currentIndexChanged, &TForm1::cmbtableClick);
+  Bind(btadd, &QPushButton::clicked, &TForm1::btaddClick);
+  Bind(btdel, &QPushButton::clicked, &TForm1::btdelClick);
+  Bind(btup, &QPushButton::clicked, &TForm1::btupClick);
+  Bind(btdown, &QPushButton::clicked, &TForm1::btdownClick);
+  Bind(btnextdb, &QPushButton::clicked, &TForm1::btnextdbClick);
+  Bind(rgtype, &RadioGroup::Clicked, &TForm1::rgtypeClick);
+  Bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  Bind(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+  Bind(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+  Bind(btcopy, &QPushButton::clicked, &TForm1::btcopyClick);
+  Bind(btok, &QPushButton::clicked, &TForm1::btokClick);
+
+  BringToFront(plone);
+  FormCreate();
+}
+
+template <typename Sender, typename Signal>
+void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+  connect(sender, signal, this, [this, handler] {
+    VelmoraApplication::RunHandler([this, handler] { (this->*handler)(); });
+  });
+}
+
+void TForm1::FormCreate() {
+  cmbdbtype->setCurrentIndex(0);
+  ds.SetDateTimePatterns(SystemDateTimePatterns());
+}
+
+void TForm1::btopendbClick() {
+  if (OpenDlg->exec() != QDialog::Accepted) return;
+  const QString path = OpenDlg->selectedFiles().value(0);
+  eddb->setText(QString::fromStdString(velmora::AccessConnectionString(path.toStdString())));
+}
+
+void TForm1::btdbopenClick() {
+  if (cn.State() != velmora::ConnectionState::Closed) cn.Close();
+  cn.ConnectionString = eddb->text().toStdString();
+  cn.LoginPrompt = chklogin->isChecked();
+  cn.Open();
+  // Refilling the list is no choice of the user, so it opens no table.
+  const QSignalBlocker quiet(cmbtable);
+  cmbtable->clear();
+  for (const velmora::TableListEntry& entry : cn.GetTableList()) {
+    if (entry.type == "TABLE") cmbtable->addItem(QString::fromStdString(entry.name));
+  }
+  cmbtable->setCurrentIndex(-1);
+}
+
+void TForm1::cmbtableClick() {
+  listbox->clear();
+  listboxnew->clear();
+  if (ds.Active()) ds.Close();
+  ds.Connection = &cn;
+  ds.CommandType = velmora::CommandTypeEnum::cmdTable;
+  ds.CommandText = cmbtable->currentText().toStdString();
+  ds.Open();
+  lblcount->setText(QString::number(ds.RecordCount()));
+  lblcount->adjustSize();
+  pb->setMinimum(0);
+  pb->setMaximum(lblcount->text().toInt());
+  for (const velmora::Field& field : ds.Fields()) {
+    listbox->addItem(QString::fromStdString(field.FieldName));
+  }
+}
+
+void TForm1::btaddClick() { MoveSelectedEntry(listbox, listboxnew); }
+
+void TForm1::btdelClick() { MoveSelectedEntry(listboxnew, listbox); }
+
+void TForm1::btupClick() { ShiftSelectedEntry(listboxnew, -1); }
+
+void TForm1::btdownClick() { ShiftSelectedEntry(listboxnew, +1); }
+
+void TForm1::btnextdbClick() { BringToFront(pltype); }
+
+void TForm1::rgtypeClick() {
+  const bool tableStyle = rgtype->ItemIndex() != 0;
+  (tableStyle ? Image2 : Image1)->raise();
+  gbtable->setEnabled(tableStyle);
+}
+
+void TForm1::Button1Click() {
+  const velmora::PageText page = BuildHtml();
+  ShowOutputText(page.View());
+  BringToFront(plhtml);
+}
+
+void TForm1::Button3Click() { BringToFront(plone); }
+
+void TForm1::Button2Click() {
+  pb->setValue(0);
+  BringToFront(pltype);
+}
+
+void TForm1::btcopyClick() {
+  mohtml->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+  // The bytes go to the clipboard as they are: QsciScintilla's own copy would first widen a
+  // page of hundreds of megabytes to UTF-16.
+  const long length = mohtml->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  QByteArray text(length, Qt::Uninitialized);
+  mohtml->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length) + 1,
+                        static_cast<void*>(text.data()));
+  auto* copy = new QMimeData;
+  copy->setData(QStringLiteral("text/plain;charset=utf-8"), text);
+  copy->setData(QStringLiteral("text/plain"), text);
+  QApplication::clipboard()->setMimeData(copy);
+}
+
+void TForm1::btokClick() { close(); }
+
+velmora::PageText TForm1::BuildHtml() {
+  velmora::ListingOptions options;
+  options.format = rgformat->ItemIndex() == 0 ? velmora::ListingFormat::Html
+                                              : velmora::ListingFormat::Asp;
+  options.style = rgtype->ItemIndex() == 0 ? velmora::ListingStyle::Row
+                                           : velmora::ListingStyle::Table;
+  options.borderWidth = edb->Value();
+  options.cellSpacing = ede->Value();
+  options.cellPadding = edd->Value();
+  options.tableName = cmbtable->currentText().toStdString();
+  options.connectionString = eddb->text().toStdString();
+  for (int i = 0; i < listboxnew->count(); ++i) {
+    options.shownFields.push_back(listboxnew->item(i)->text().toStdString());
+  }
+  QElapsedTimer sinceRepaint;
+  sinceRepaint.start();
+  return velmora::BuildListing(options, ds, [this, &sinceRepaint](std::int64_t recordIndex) {
+    pb->setValue(static_cast<int>(recordIndex));
+    if (sinceRepaint.elapsed() >= kRepaintIntervalMs) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      sinceRepaint.restart();
+    }
+  });
+}
+
+// Two Next and two Back buttons share their access keys; Qt would find them ambiguous and click
+// neither, so only the buttons of the front page take theirs.
+void TForm1::BringToFront(QWidget* page) {
+  page->raise();
+  for (QWidget* each : {plone, pltype, plhtml}) {
+    for (QAbstractButton* button : each->findChildren<QAbstractButton*>()) {
+      button->setShortcut(each == page ? QKeySequence::mnemonic(button->text()) : QKeySequence());
+    }
+  }
+}
+
+void TForm1::ShowOutputText(std::string_view text) {
+  // The page goes in as the UTF-8 bytes it is, with no undo record: a copy of a large page
+  // kept for undo would double the memory it takes.
+  mohtml->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+  mohtml->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  mohtml->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
+                        text.data());
+  mohtml->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+  mohtml->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}

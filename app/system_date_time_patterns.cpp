@@ -1,0 +1,40 @@
+#include "system_date_time_patterns.h"
+
+#include <QLocale>
+
+velmora::DateTimePatterns SystemDateTimePatterns() {
+  const QLocale locale = QLocale::system();
+  velmora::DateTimePatterns patterns;
+  patterns.shortDate = locale.dateFormat(QLocale::ShortFormat).toStdString();
+  patterns.longTime = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)).toStdString();
+  patterns.amText = locale.amText().toStdString();
+  patterns.pmText = locale.pmText().toStdString();
+  for (int month = 1; month <= 12; ++month) {
+    const auto i = static_cast<std::size_t>(month - 1);
+    patterns.monthNames[i] = locale.monthName(month, QLocale::LongFormat).toStdString();
+    patterns.shortMonthNames[i] = locale.monthName(month, QLocale::ShortFormat).toStdString();
+  }
+  for (int day = 1; day <= 7; ++day) {  // Monday first, as QLocale counts
+    const auto i = static_cast<std::size_t>(day - 1);
+    patterns.dayNames[i] = locale.dayName(day, QLocale::LongFormat).toStdString();
+    patterns.shortDayNames[i] = locale.dayName(day, QLocale::ShortFormat).toStdString();
+  }
+  return patterns;
+}
+
+QString WithoutTimeZone(const QString& pattern) {
+  QString result;
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == QLatin1Char('\'')) {
+      quoted = !quoted;
+    } else if (!quoted && c == QLatin1Char('t')) {
+      while (result.endsWith(QLatin1Char(' '))) result.chop(1);
+      while (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('t')) ++i;
+      continue;
+    }
+    result += c;
+  }
+  return result;
+}

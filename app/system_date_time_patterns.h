@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "value_text.h"
+
+// How the system locale writes dates and times, for the values of opened tables: its short date
+// and long time patterns and its month, day and AM/PM names.
+velmora::DateTimePatterns SystemDateTimePatterns();
+
+// The pattern without its time-zone parts ("t" to "tttt", with the spaces before them): the
+// values of a table carry no time zone.
+QString WithoutTimeZone(const QString& pattern);

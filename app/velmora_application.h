@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <utility>
+
+// The application object: the classic Windows look and the one place where failures of the
+// window's handlers end up, shown in the error box, after which the window goes on.
+class VelmoraApplication : public QApplication {
+public:
+  VelmoraApplication(int& argc, char** argv);
+
+  // Backstop for a failure thrown straight out of an event function.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Runs one event handler. Qt Widgets is built without exception support, so a failure must
+  // not unwind through its frames (their destructors would be skipped); it is stopped here,
+  // at the edge of the handler, and shown.
+  template <typename Handler>
+  static void RunHandler(Handler&& handler) {
+    try {
+      std::forward<Handler>(handler)();
+    } catch (...) {
+      ShowErrorBox(std::current_exception());
+    }
+  }
+
+  // The modal error box: the failure's message with the full-stop rule, the application
+  // title as caption, the critical icon and an OK button.
+  static void ShowErrorBox(std::exception_ptr failure);
+
+  // The title derived from the running executable's file name.
+  static QString Title();
+};
+
+// The application title for an executable: its file name without the folder, cut at the first
+// full stop, the first letter in upper case and the others in lower case ("velmora" gives
+// "Velmora", "VELMORA.EXE" too).
+QString ApplicationTitleFor(const QString& executablePath);
+
+// A failure's message as the error box shows it: a full stop is appended when the last
+// character's code is greater than that of "." (so "failed" ends in one, "failed." and
+// "failed!" stay as they are).
+QString ErrorBoxText(QString message);
