@@ -1,0 +1,255 @@
+// Real Access files: our reader against libmdb's tools, and our own expectations where
+// libmdb is known to be wrong (BigInt, Date/Time Extended, complex and calculated columns,
+// dates before 1900, characters outside the BMP).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "access/item_text.h"
+#include "collecting_sink.h"
+#include "corpus.h"
+#include "libmdb_oracle.h"
+
+namespace velmora::access {
+namespace {
+
+bool Encrypted(const std::string& file) { return file.find("office-agile") != std::string::npos; }
+
+std::string CanonicalDecimal(std::string text) {
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+bool OutsideBmp(const std::string& utf8) {
+  return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xF8) == 0xF0; });
+}
+
+bool OracleKnowsType(ColumnType type) {
+  return type != ColumnType::BigInt && type != ColumnType::DateTimeExtended && type != ColumnType::Complex &&
+         type != ColumnType::Attachment && type != ColumnType::Calculated;
+}
+
+// Our cell and libmdb's in one spelling, or nullopt when libmdb is known to get it wrong.
+std::optional<std::string> OurText(const OwnedValue& cell) {
+  const Value& v = cell.value;
+  char buffer[64];
+  switch (v.kind) {
+    case ValueKind::Null: return "<null>";
+    case ValueKind::Boolean: return v.boolean ? "1" : "0";
+    case ValueKind::Text:
+      if (OutsideBmp(cell.bytes)) return std::nullopt;
+      return cell.bytes;
+    case ValueKind::DateTime:
+      if (v.dateTime.year < 1900) return std::nullopt;
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", v.dateTime.year, v.dateTime.month,
+                    v.dateTime.day, v.dateTime.hour, v.dateTime.minute, v.dateTime.second);
+      return buffer;
+    case ValueKind::Single:
+    case ValueKind::Double: {
+      double d = v.kind == ValueKind::Single ? v.single : v.real;
+      std::snprintf(buffer, sizeof buffer, "%.6g", d);
+      return buffer;
+    }
+    case ValueKind::Binary: return cell.bytes;
+    default: {
+      std::string text;
+      AppendItemText(text, v);
+      return CanonicalDecimal(text);
+    }
+  }
+}
+
+std::string OracleText(const OracleRow& row, const std::string& column, const OwnedValue& ours) {
+  auto found = row.find(column);
+  if (found == row.end()) return "<null>";
+  const OracleScalar& s = found->second;
+  if (ours.value.kind == ValueKind::Single || ours.value.kind == ValueKind::Double) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", std::strtod(s.text.c_str(), nullptr));
+    return buffer;
+  }
+  if (s.kind == OracleScalar::Number) return CanonicalDecimal(s.text);
+  if (s.kind == OracleScalar::Boolean) return s.text == "true" ? "1" : "0";
+  if (ours.value.kind == ValueKind::Currency || ours.value.kind == ValueKind::Decimal) return CanonicalDecimal(s.text);
+  return s.text;
+}
+
+TEST(AccessCorpus, UserTablesAgreeWithLibmdb) {
+  VELMORA_REQUIRE_CORPUS();
+  ASSERT_TRUE(LibmdbAvailable());
+  for (const std::string& file : CorpusFiles()) {
+    if (Encrypted(file)) continue;
+    SCOPED_TRACE(file);
+    std::vector<std::string> ours;
+    for (const CatalogEntry& entry : AccessFile::Open(file)->Catalog()) {
+      if (entry.tableType == "TABLE") ours.push_back(entry.name);
+    }
+    std::vector<std::string> theirs = LibmdbTables(file);
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(ours, theirs);
+  }
+}
+
+TEST(AccessCorpus, EveryValueAgreesWithLibmdb) {
+  VELMORA_REQUIRE_CORPUS();
+  ASSERT_TRUE(LibmdbAvailable());
+  int compared = 0;
+  for (const std::string& file : CorpusFiles()) {
+    if (Encrypted(file)) continue;
+    auto access = AccessFile::Open(file);
+    for (const std::string& table : LibmdbTables(file)) {
+      SCOPED_TRACE(file + " / " + table);
+      CollectingSink sink;
+      access->ReadTable(table, sink);
+      EXPECT_EQ(static_cast<long>(sink.rows().size()), LibmdbCount(file, table));
+      std::optional<std::vector<OracleRow>> oracle = LibmdbRows(file, table);
+      ASSERT_TRUE(oracle.has_value());
+      ASSERT_EQ(oracle->size(), sink.rows().size());
+      // libmdb reads moved (overflow) rows in another order; compare the rows as sets.
+      std::vector<std::string> ourRows, theirRows;
+      for (std::size_t r = 0; r < sink.rows().size(); ++r) {
+        for (const auto& [oracleSide, target] : {std::pair{false, &ourRows}, std::pair{true, &theirRows}}) {
+          std::string line;
+          for (std::size_t c = 0; c < sink.columns().size(); ++c) {
+            const OwnedValue& cell = sink.rows()[r][c];
+            std::optional<std::string> ours = OurText(cell);
+            if (!OracleKnowsType(sink.columns()[c].type) || !ours) continue;
+            line += sink.columns()[c].name + "=" +
+                    (!oracleSide ? *ours : OracleText((*oracle)[r], sink.columns()[c].name, cell)) + "\x1F";
+            ++compared;
+          }
+          target->push_back(line);
+        }
+      }
+      std::sort(ourRows.begin(), ourRows.end());
+      std::sort(theirRows.begin(), theirRows.end());
+      EXPECT_EQ(ourRows, theirRows);
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+std::vector<std::vector<std::string>> ReadAsText(const std::string& file, const std::string& table,
+                                                 const std::vector<std::string>& columns) {
+  CollectingSink sink;
+  AccessFile::Open(file)->ReadTable(table, sink);
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& row : sink.rows()) {
+    std::vector<std::string>& out = rows.emplace_back();
+    for (const std::string& name : columns) {
+      auto at = std::find_if(sink.columns().begin(), sink.columns().end(),
+                             [&](const ColumnInfo& c) { return c.name == name; });
+      EXPECT_NE(at, sink.columns().end()) << name;
+      if (at == sink.columns().end()) return rows;
+      out.push_back(OurText(row[at - sink.columns().begin()]).value_or("<unchecked>"));
+    }
+  }
+  return rows;
+}
+
+// Cases libmdb cannot decode, and facts it does not report, with values Access shows.
+TEST(AccessCorpus, ValuesLibmdbGetsWrong) {
+  VELMORA_REQUIRE_CORPUS();
+  using Rows = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* file;
+    const char* table;
+    std::vector<std::string> columns;
+    Rows expected;
+  };
+  const Case cases[] = {
+      {"bigint.accdb", "Table", {"ID", "Numeric"}, Rows{{"1", "42"}}},
+      {"complexDataTestV2007.accdb",
+       "Table1",
+       {"id", "multi-value-data", "attach-data", "VersionHistory_F5F8918F-0A3F-4DA9-AE71-184EE5012880"},
+       Rows{{"row1", "<null>", "<null>", "<null>"},
+            {"row2", "value1; value4", "test_data.txt; test_data2.txt", "<null>"},
+            {"row3", "value1; value2; value3; value4", "<null>", "<null>"},
+            {"row4", "<null>", "test_data2.txt", "<null>"}}},
+      // Rows moved to an overflow page are read where they were written.
+      {"overflowTestV2000.mdb",
+       "Table1",
+       {"data1", "data3"},
+       Rows{{"row1col1", "<null>"}, {"row2col1", "row2col3"}, {"<null>", "row3col3"}, {"row4col1", "row4col2"},
+            {"<null>", "row5col2"}, {"<null>", "row6col2"}, {"row7col1", "<null>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(ReadAsText(CorpusFile(c.file), c.table, c.columns), c.expected);
+  }
+}
+
+TEST(AccessCorpus, ColumnTypesComeFromTheDefinition) {
+  VELMORA_REQUIRE_CORPUS();
+  struct Case {
+    const char* file;
+    const char* table;
+    const char* column;
+    ColumnType type;
+    int precision, scale;
+  };
+  const Case cases[] = {
+      {"bigint.accdb", "Table", "Numeric", ColumnType::BigInt, 0, 0},
+      {"currency.accdb", "Table", "Money", ColumnType::Currency, 0, 0},
+      {"complexDataTestV2007.accdb", "Table1", "attach-data", ColumnType::Complex, 0, 0},
+      {"longtext.accdb", "Table1", "LongText", ColumnType::Memo, 0, 0},
+      {"testV1997.mdb", "Table1", "G", ColumnType::DateTime, 0, 0},
+      {"testV2000.mdb", "Table1", "I", ColumnType::Boolean, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.column);
+    CollectingSink sink;
+    AccessFile::Open(CorpusFile(c.file))->ReadTable(c.table, sink);
+    auto at = std::find_if(sink.columns().begin(), sink.columns().end(),
+                           [&](const ColumnInfo& info) { return info.name == c.column; });
+    ASSERT_NE(at, sink.columns().end());
+    EXPECT_EQ(at->type, c.type);
+    EXPECT_EQ(at->precision, c.precision);
+    EXPECT_EQ(at->scale, c.scale);
+  }
+}
+
+TEST(AccessCorpus, DatabasePasswordIsCheckedAsAccessDoes) {
+  VELMORA_REQUIRE_CORPUS();
+  auto locked = AccessFile::Open(CorpusFile("V2003_with-password.mdb"));
+  auto open = AccessFile::Open(CorpusFile("V2003_no-password.mdb"));
+  EXPECT_TRUE(locked->HasDatabasePassword());
+  EXPECT_FALSE(open->HasDatabasePassword());
+  struct Case {
+    const char* password;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"password", true}, Case{"Password", false}, Case{"", false}, Case{"password1", false},
+                        Case{"passwor", false}}) {
+    EXPECT_EQ(locked->CheckDatabasePassword(c.password), c.accepted) << c.password;
+    EXPECT_TRUE(open->CheckDatabasePassword(c.password)) << c.password;
+  }
+  // The password guards the file; the pages themselves are not masked.
+  std::vector<std::vector<std::string>> rows = {{"1", "One"}, {"2", "Two"}, {"3", "Three"}};
+  EXPECT_EQ(ReadAsText(CorpusFile("V2003_with-password.mdb"), "Table1", {"ID", "Data"}), rows);
+  EXPECT_EQ(ReadAsText(CorpusFile("V2003_no-password.mdb"), "Table1", {"ID", "Data"}), rows);
+}
+
+TEST(AccessCorpus, EncryptedAccdbIsRefusedWithAClearMessage) {
+  VELMORA_REQUIRE_CORPUS();
+  std::string file = CorpusFile("office-agile-4.2.accdb");
+  try {
+    AccessFile::Open(file);
+    FAIL() << "an encrypted database was opened";
+  } catch (const AccessError& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find("已加密"), std::string::npos) << message;
+    EXPECT_NE(message.find("'" + file + "'"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::access
