@@ -96,7 +96,7 @@ Measure Run(const char* label, ListingFormat format, DataSet& records) {
               pageMb / copy.touched);
   std::printf("  ratio            %.2f (goal <= %.1f) %s\n", ratio, kRatioGoal,
               ratio <= kRatioGoal ? "met" : "NOT MET");
-  std::printf("  peak memory      %.1f MB above the records = %.2f x page (goal <= %.1f) %s\n",
+  std::printf("  peak memory      %.1f MB above the opened table = %.2f x page (goal <= %.1f) %s\n",
               peakMb, peakMb / pageMb, kPeakGoal, peakMb <= kPeakGoal * pageMb ? "met" : "NOT MET");
   return {ratio, peakMb};
 }
@@ -115,7 +115,7 @@ int main() {
   records.Connection = &connection;
   records.CommandText = "Orders";
   records.Open();
-  std::printf("records in memory: %.1f MB resident\n", ResidentMb());
+  std::printf("opened table in memory: %.1f MB resident\n", ResidentMb());
   const Measure html = Run("HTML", ListingFormat::Html, records);
   const Measure asp = Run("ASP", ListingFormat::Asp, records);
   PrintResultLine("generator", std::max(html.ratio, asp.ratio), kRatioGoal,
