@@ -2,12 +2,15 @@
 // ours: mdb-reader (Node.js) and libmdb's command line tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "access_database.h"
+#include "description_file.h"
 #include "fixture_set.h"
 #include "json_value.h"
 #include "oracle_expectations.h"
@@ -83,19 +86,13 @@ private:
     std::string text_;
 };
 
-class ReadBack : public ::testing::TestWithParam<std::size_t> {
-protected:
-    const Fixture& fixture() const { return Fixtures()[GetParam()]; }
-};
-
-TEST_P(ReadBack, MdbReaderSeesTheDescribedDatabase) {
+void CheckWithMdbReader(const Database& database, const std::string& path) {
     try {
         RequireMdbReader();
     } catch (const std::exception& missing) {
         FAIL() << missing.what();
     }
-    const Database& database = fixture().database;
-    std::vector<std::string> command{"node", OracleDirectory() + "/dump_access.mjs", PathOf(fixture())};
+    std::vector<std::string> command{"node", OracleDirectory() + "/dump_access.mjs", path};
     // mdb-reader decodes Jet 3 text as Windows-1252 whatever the header says; the script
     // re-reads it in the code page the file was written in.
     if (database.format == FileFormat::Jet3) command.push_back(std::to_string(database.codePage));
@@ -153,7 +150,7 @@ std::vector<std::pair<std::string, std::string>> SchemaColumns(const std::string
     return columns;
 }
 
-TEST_P(ReadBack, LibmdbSeesTheDescribedDatabase) {
+void CheckWithLibmdb(const Database& database, const std::string& path) {
     try {
         RequireLibmdbTools();
     } catch (const std::exception& missing) {
@@ -161,8 +158,6 @@ TEST_P(ReadBack, LibmdbSeesTheDescribedDatabase) {
     }
     // The text code page of a Jet 3 file must come from its header, not the environment.
     unsetenv("MDB_JET3_CHARSET");
-    const Database& database = fixture().database;
-    const std::string path = PathOf(fixture());
 
     std::vector<std::string> userTables;
     for (const std::string& name : UserTables(database)) userTables.push_back(AsLibmdbPrintsIt(name));
@@ -204,11 +199,29 @@ TEST_P(ReadBack, LibmdbSeesTheDescribedDatabase) {
     }
 }
 
+class ReadBack : public ::testing::TestWithParam<std::size_t> {
+protected:
+    const Fixture& fixture() const { return Fixtures()[GetParam()]; }
+};
+
+TEST_P(ReadBack, MdbReaderSeesTheDescribedDatabase) { CheckWithMdbReader(fixture().database, PathOf(fixture())); }
+
+TEST_P(ReadBack, LibmdbSeesTheDescribedDatabase) { CheckWithLibmdb(fixture().database, PathOf(fixture())); }
+
 std::string FixtureName(const ::testing::TestParamInfo<std::size_t>& info) {
     std::string name = Fixtures()[info.param].fileName;
     return name.substr(0, name.find('.'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadBack, ::testing::Range<std::size_t>(0, Fixtures().size()), FixtureName);
+
+// The sample database the build makes from its description file with access-write.
+TEST(SampleDatabase, ReadsBackAsItsDescription) {
+    std::ifstream in(VELMORA_SAMPLE_DESCRIPTION);
+    ASSERT_TRUE(in) << VELMORA_SAMPLE_DESCRIPTION;
+    const Database sample = accesswriter::ParseDescription(in);
+    CheckWithMdbReader(sample, VELMORA_SAMPLE_DATABASE);
+    CheckWithLibmdb(sample, VELMORA_SAMPLE_DATABASE);
+}
 
 }  // namespace
