@@ -157,6 +157,13 @@ TEST_F(OdbcSqliteTest, FailuresCarryTheDriversMessage) {
     EXPECT_FALSE(fs::exists(missing)) << "opening created the file";
   }
 
+  // A DSN naming the driver gets the same care as a Driver= string.
+  std::ofstream(dir_ / "odbc.ini") << "[velmora_missing]\nDriver=SQLite3\nDatabase=" << missing.string() << "\n";
+  setenv("ODBCINI", (dir_ / "odbc.ini").c_str(), 1);
+  EXPECT_THROW(OpenOdbcProvider("DSN=velmora_missing", nullptr), std::runtime_error);
+  unsetenv("ODBCINI");
+  EXPECT_FALSE(fs::exists(missing)) << "opening through the DSN created the file";
+
   const fs::path file = MakeDatabase("CREATE TABLE t (a INTEGER);");
   test::RecordingBuilder out;
   EXPECT_THROW(OpenOdbcProvider(ConnectionString(file), nullptr)->ReadTable("no_such_table", out),
