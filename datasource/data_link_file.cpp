@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "access/utf8_append.h"
 #include "ascii_case.h"
 
 namespace velmora {
@@ -21,43 +22,11 @@ constexpr std::size_t kMaxDataLinkBytes = 64 * 1024;
                            std::string(what) + "。");
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string DecodeUtf16Le(std::span<const std::uint8_t> bytes, std::string_view displayName) {
   if (bytes.size() % 2 != 0) ThrowMalformed(displayName, "长度不是 UTF-16 文本的长度");
   std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    char32_t unit = bytes[i] | (bytes[i + 1] << 8);
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 3 >= bytes.size()) ThrowMalformed(displayName, "UTF-16 代理项不完整");
-      const char32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
-      if (low < 0xDC00 || low > 0xDFFF) ThrowMalformed(displayName, "UTF-16 代理项不完整");
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      ThrowMalformed(displayName, "UTF-16 代理项不完整");
-    } else if (unit == 0) {
-      ThrowMalformed(displayName, "含有空字符");
-    }
-    AppendUtf8(text, unit);
-  }
+  access::AppendUtf16LeBytesAsUtf8(bytes, text);
+  if (text.find('\0') != std::string::npos) ThrowMalformed(displayName, "含有空字符");
   return text;
 }
 

@@ -41,6 +41,9 @@ TEST(DataLinkFileTest, TakesTheLineAfterHeaderAndComments) {
   // Header letter case, blank lines and a missing final line end do not matter.
   EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(u"\r\n[OLEDB]\r\n\r\n;c1\r\n;c2\r\nDSN=x"), "x.udl"),
             "DSN=x");
+  // A broken surrogate pair is no reason to refuse the file.
+  EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(u"[oledb]\r\nA=\xD83D;B=\xDE00"), "x.udl"),
+            "A=\uFFFD;B=\uFFFD");
 }
 
 TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
@@ -50,7 +53,6 @@ TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
     std::string message;
   };
   const std::string notUnicode = "数据链接文件 'x.udl' 无效：不是带字节顺序标记的 Unicode 文件。";
-  const std::string broken = "数据链接文件 'x.udl' 无效：UTF-16 代理项不完整。";
   std::vector<std::uint8_t> odd = Utf16LeWithBom(kUdlBody);
   odd.push_back(0x41);
   const Case cases[] = {
@@ -64,8 +66,6 @@ TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
       {"no connection string", Utf16LeWithBom(u"[oledb]\r\n; comment\r\n"),
        "数据链接文件 'x.udl' 无效：缺少连接字符串。"},
       {"odd length", odd, "数据链接文件 'x.udl' 无效：长度不是 UTF-16 文本的长度。"},
-      {"lone high surrogate", Utf16LeWithBom(u"[oledb]\r\nA=\xD83D"), broken},
-      {"lone low surrogate", Utf16LeWithBom(u"[oledb]\r\nA=\xDE00x"), broken},
       {"nul character", Utf16LeWithBom(std::u16string_view(u"[oledb]\r\nA\0B", 11)),
        "数据链接文件 'x.udl' 无效：含有空字符。"},
   };

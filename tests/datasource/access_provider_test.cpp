@@ -1,0 +1,176 @@
+// The Access provider end to end: connection string → connection → opened table → display
+// text, on our writer's fixtures and (when present) on files made by Access itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "connection.h"
+#include "connection_string.h"
+#include "data_set.h"
+
+namespace velmora {
+namespace {
+
+const std::filesystem::path kFixtures = VELMORA_ACCESS_FIXTURES;
+const std::filesystem::path kCorpus = VELMORA_ACCESS_CORPUS;
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "opened";
+}
+
+// Every record's texts, fields in column order.
+std::vector<std::vector<std::string>> AllTexts(DataSet& ds) {
+  std::vector<std::vector<std::string>> rows;
+  const std::int64_t count = ds.RecordCount();
+  ds.First();
+  for (std::int64_t i = 0; i < count; ++i) {
+    auto& row = rows.emplace_back();
+    for (const Field& field : ds.Fields()) row.emplace_back(ds.FieldText(field.FieldName));
+    ds.Next();
+  }
+  return rows;
+}
+
+std::vector<std::vector<std::string>> ReadTable(const std::string& connectionString,
+                                                const std::string& table,
+                                                DateTimePatterns patterns = {}) {
+  Connection cn;
+  cn.ConnectionString = connectionString;
+  cn.Open();
+  DataSet ds;
+  ds.SetDateTimePatterns(std::move(patterns));
+  ds.Connection = &cn;
+  ds.CommandText = table;
+  ds.Open();
+  return AllTexts(ds);
+}
+
+TEST(AccessProviderTest, EveryColumnTypeShowsItsDisplayText) {
+  DateTimePatterns patterns;
+  patterns.shortDate = "yyyy-MM-dd";
+  patterns.longTime = "HH:mm:ss";
+  const auto rows = ReadTable(AccessConnectionString((kFixtures / "all_types.mdb").string()),
+                              "AllTypes", patterns);
+  const std::vector<std::vector<std::string>> expected = {
+      {"True", "255", "-32768", "2147483647", "922337203685477.5807", "3.5", "3.14159265358979",
+       "2024-02-29 13:45:30", "hello", "memo text", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}",
+       "-12345678901234.5678"},
+      {"False", "0", "0", "0", "0", "0", "0", "1899-12-30", "", "",
+       "{00000000-0000-0000-0000-000000000000}", "0"},
+      {"True", "1", "32767", "-2147483648", "-922337203685477.5808", "-0.25", "-1E300",
+       "9999-12-31 23:59:59", std::string(255, 'x'), "m", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
+       "99999999999999.9999"},
+      {"False", "7", "-1", "-1", "12.5", "1E20", "2.5E-300", "1900-01-01 00:00:01", "x", "y",
+       "{01234567-89AB-CDEF-0123-456789ABCDEF}", "0.0001"},
+      {"True", "128", "1000", "100000", "-0.0001", "1.175494E-38", "123456.789", "1850-06-15",
+       "tab\tnot escaped", "z", "{A0B1C2D3-E4F5-A6B7-C8D9-EAFB0C1D2E3F}", "-0.5"},
+  };
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i;
+}
+
+TEST(AccessProviderTest, ListsEveryObjectWithItsType) {
+  Connection cn;
+  cn.ConnectionString = AccessConnectionString((kFixtures / "catalog.mdb").string());
+  cn.Open();
+  std::vector<std::string> tables;
+  std::map<std::string, std::string> typeOf;
+  for (const TableListEntry& entry : cn.GetTableList()) {
+    typeOf[entry.name] = entry.type;
+    if (entry.type == "TABLE") tables.push_back(entry.name);
+  }
+  EXPECT_EQ(tables, (std::vector<std::string>{"Customers", "Orders"}));
+  EXPECT_EQ(typeOf["MSysVelmoraSettings"], "SYSTEM TABLE");
+  EXPECT_EQ(typeOf["CustomerOrders"], "VIEW");
+  EXPECT_EQ(typeOf["RemotePrices"], "LINK");
+
+  // Closing and opening again lists the same.
+  cn.Close();
+  cn.Open();
+  std::vector<std::string> again;
+  for (const TableListEntry& entry : cn.GetTableList()) {
+    if (entry.type == "TABLE") again.push_back(entry.name);
+  }
+  EXPECT_EQ(again, tables);
+}
+
+TEST(AccessProviderTest, DatabasePasswordMustMatchAndIsNeverShown) {
+  const std::string base = AccessConnectionString((kFixtures / "password.mdb").string());
+  struct Case {
+    std::string extra;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"", "密码无效。"},
+      {";Jet OLEDB:Database Password=wrong-pw", "密码无效。"},
+      {";Jet OLEDB:Database Password=Secret", "密码无效。"},
+      {";Jet OLEDB:Database Password=secret", "opened"},
+      {";jet oledb:database password=\"secret\"", "opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    Connection cn;
+    cn.ConnectionString = base + c.extra;
+    EXPECT_EQ(ErrorOf([&] { cn.Open(); }), c.outcome);
+    EXPECT_EQ(cn.State(), c.outcome == "opened" ? ConnectionState::Open : ConnectionState::Closed);
+  }
+  EXPECT_EQ(ReadTable(base + ";Jet OLEDB:Database Password=secret", "Guarded"),
+            (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
+TEST(AccessProviderTest, UnknownTableFailsAndLeavesTheDataSetClosed) {
+  Connection cn;
+  cn.ConnectionString = AccessConnectionString((kFixtures / "one_row.mdb").string());
+  cn.Open();
+  DataSet ds;
+  ds.Connection = &cn;
+  ds.CommandText = "NoSuchTable";
+  EXPECT_NE(ErrorOf([&] { ds.Open(); }), "opened");
+  EXPECT_FALSE(ds.Active());
+  ds.CommandText = "OneRow";
+  ds.Open();
+  EXPECT_EQ(AllTexts(ds), (std::vector<std::vector<std::string>>{{"1", "only"}}));
+}
+
+TEST(AccessProviderTest, RealPasswordProtectedFileReadsLikeItsUnprotectedTwin) {
+  if (!std::filesystem::exists(kCorpus / "V2003_with-password.mdb")) {
+    std::puts("skipped: corpus not found");
+    GTEST_SKIP();
+  }
+  const std::string guarded = AccessConnectionString((kCorpus / "V2003_with-password.mdb").string());
+  Connection cn;
+  cn.ConnectionString = guarded;
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效。");
+  cn.ConnectionString = guarded + ";Jet OLEDB:Database Password=wrong";
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效。");
+
+  const auto open = ReadTable(AccessConnectionString((kCorpus / "V2003_no-password.mdb").string()), "Table1");
+  EXPECT_FALSE(open.empty());
+  EXPECT_EQ(ReadTable(guarded + ";Jet OLEDB:Database Password=password", "Table1"), open);
+}
+
+TEST(AccessProviderTest, RealFilesWithoutUserTablesListNone) {
+  for (const char* file : {"emptyJet4.mdb", "empty.accdb"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(kCorpus / file)) {
+      std::puts("skipped: corpus not found");
+      GTEST_SKIP();
+    }
+    Connection cn;
+    cn.ConnectionString = AccessConnectionString((kCorpus / file).string());
+    cn.Open();
+    const auto list = cn.GetTableList();
+    EXPECT_FALSE(list.empty());  // the system tables are there
+    for (const TableListEntry& entry : list) EXPECT_NE(entry.type, "TABLE") << entry.name;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
