@@ -109,6 +109,16 @@ const std::string* FindOdbcAttribute(const std::vector<OdbcAttribute>& attribute
   return nullptr;
 }
 
+bool IsOdbcConnectionString(std::string_view connectionString) {
+  const auto attributes = ParseOdbcConnectionString(connectionString);
+  if (const std::string* provider = FindOdbcAttribute(attributes, "Provider")) {
+    // "MSDASQL" or a versioned "MSDASQL.1".
+    const std::string_view name = Trim(*provider);
+    return SameKey(name.substr(0, name.find('.')), "MSDASQL");
+  }
+  return FindOdbcAttribute(attributes, "Driver") || FindOdbcAttribute(attributes, "DSN");
+}
+
 std::string OdbcLoginUserName(std::string_view connectionString) {
   const auto attributes = ParseOdbcConnectionString(connectionString);
   const std::string* uid = FindOdbcAttribute(attributes, "UID");

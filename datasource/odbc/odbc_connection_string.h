@@ -22,6 +22,10 @@ std::vector<OdbcAttribute> ParseOdbcConnectionString(std::string_view text);
 // The value of `key` (compared without ASCII case), or null.
 const std::string* FindOdbcAttribute(const std::vector<OdbcAttribute>& attributes, std::string_view key);
 
+// Whether a connection string is for ODBC: its Provider is MSDASQL, or it has none and names a
+// Driver or a DSN. Such strings follow ODBC's quoting (braces), not OLE DB's.
+bool IsOdbcConnectionString(std::string_view connectionString);
+
 // The user name the login dialog starts with: the string's UID, empty without one.
 std::string OdbcLoginUserName(std::string_view connectionString);
 

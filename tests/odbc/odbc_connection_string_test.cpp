@@ -81,6 +81,24 @@ TEST(OdbcDriverKindOf, KnowsDriversByNameOrLibrary) {
   for (const Case& c : cases) EXPECT_EQ(OdbcDriverKindOf(c.driver), c.expected) << c.driver;
 }
 
+TEST(IsOdbcConnectionString, ByProviderOrDriverOrDsn) {
+  struct Case {
+    std::string text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"Driver={PostgreSQL Unicode};Server=127.0.0.1;PWD={a;b}", true},
+      {"dsn=mine", true},
+      {"Provider=MSDASQL;Driver={SQLite3};Database=/tmp/x.db", true},
+      {"Provider = msdasql.1 ;DSN=x", true},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/a{b}.mdb;Persist Security Info=False", false},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/x.mdb;Driver=ignored", false},
+      {"File Name=/tmp/x.udl", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOdbcConnectionString(c.text), c.expected) << c.text;
+}
+
 TEST(OdbcLoginUserName, ReadsUid) {
   EXPECT_EQ(OdbcLoginUserName("Driver=x;uid={a;b};PWD=secret"), "a;b");
   EXPECT_EQ(OdbcLoginUserName("Driver=x;User ID=ole"), "");
