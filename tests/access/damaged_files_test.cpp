@@ -1,0 +1,223 @@
+// Files that are not databases, cut short, or with bytes overwritten: the reader must refuse
+// them with an AccessError naming the file, or read exactly what the intact file holds. It
+// must never crash, hang, or let any other exception out.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "access/item_text.h"
+#include "access/rc4.h"
+#include "collecting_sink.h"
+#include "fixture_set.h"
+
+namespace velmora::access {
+namespace {
+
+namespace fs = std::filesystem;
+using ByteList = std::vector<std::uint8_t>;
+using accesswriter::ColumnType;
+
+ByteList WriterBytes(const accesswriter::Database& database) {
+  fs::path path = fs::temp_directory_path() / ("velmora-damaged-" + std::to_string(::getpid()) + ".mdb");
+  accesswriter::WriteAccessDatabase(database, path.string());
+  std::ifstream in(path, std::ios::binary);
+  ByteList bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(path);
+  return bytes;
+}
+
+// Small tables with a bit of everything: fixed and variable columns, nulls, memos inline,
+// on a page of their own and in chains, text in Jet 3's code page.
+accesswriter::Database Sample(accesswriter::FileFormat format) {
+  accesswriter::Database db;
+  db.format = format;
+  db.codePage = 936;
+  accesswriter::Table t{"样本",
+                        {{"Id", ColumnType::LongInteger},
+                         {"Name", ColumnType::Text, 40},
+                         {"When", ColumnType::DateTime},
+                         {"Price", ColumnType::Currency},
+                         {"Note", ColumnType::Memo},
+                         {"Flag", ColumnType::YesNo}},
+                        {},
+                        {},
+                        false};
+  for (int i = 0; i < 14; ++i) {
+    std::string note = i % 3 == 0 ? std::string(static_cast<std::size_t>(700 * i), 'n') : "备注" + std::to_string(i);
+    t.rows.push_back({std::to_string(i), i % 5 == 0 ? accesswriter::Cell() : "名字" + std::to_string(i),
+                      "2020-01-" + std::to_string(10 + i % 20), std::to_string(i) + ".25", note, i % 2 ? "1" : "0"});
+  }
+  db.tables.push_back(t);
+  db.tables.push_back({"Second", {{"N", ColumnType::Double}}, {{"1.5"}, {std::nullopt}}, {}, false});
+  return db;
+}
+
+// Everything the reader gives for a file, as text: catalog and every table's cells.
+std::string ReadEverything(const AccessFile& file) {
+  std::string out;
+  for (const CatalogEntry& entry : file.Catalog()) {
+    out += entry.name + "\t" + entry.tableType + "\n";
+    if (entry.tableType != "TABLE") continue;
+    CollectingSink sink;
+    file.ReadTable(entry.name, sink);
+    for (const auto& row : sink.rows()) {
+      for (const OwnedValue& cell : row) {
+        out += std::to_string(static_cast<int>(cell.value.kind)) + ":";
+        Value v = cell.value;
+        v.bytes = cell.bytes;
+        AppendItemText(out, v);
+        out += "|";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// Opens and reads `bytes`; returns the text, or nullopt for a refusal that names the file.
+std::optional<std::string> TryRead(const ByteList& bytes, const std::string& name) {
+  try {
+    auto file = AccessFile::OpenBytes(bytes, name);
+    return ReadEverything(*file);
+  } catch (const AccessError& e) {
+    EXPECT_NE(std::string(e.what()).find("'" + name + "'"), std::string::npos) << e.what();
+    return std::nullopt;
+  }
+}
+
+TEST(ForeignFiles, AreRefusedAsUnrecognisedFormat) {
+  std::mt19937 random(7);
+  ByteList noise(8192);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  ByteList png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  png.resize(4096);
+  ByteList jetOnly = {0x00, 0x01, 0x00, 0x00};
+  for (char c : std::string("Standard Jet DB")) jetOnly.push_back(static_cast<std::uint8_t>(c));
+  jetOnly.resize(0x80);
+  ByteList aceSignatureJet4Version = WriterBytes(Sample(accesswriter::FileFormat::Jet4));
+  std::memcpy(aceSignatureJet4Version.data() + 4, "Standard ACE DB", 15);
+
+  struct Case {
+    const char* what;
+    ByteList bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", {}, "不可识别的数据库格式 'x.mdb'。"},
+      {"png", png, "不可识别的数据库格式 'x.mdb'。"},
+      {"noise", noise, "不可识别的数据库格式 'x.mdb'。"},
+      {"text", ByteList{'h', 'e', 'l', 'l', 'o'}, "不可识别的数据库格式 'x.mdb'。"},
+      {"signature then nothing", jetOnly, "数据库 'x.mdb' 需要修复或不是数据库文件：文件在第一页之内就结束了。"},
+      {"ACE signature on a Jet 4 file", aceSignatureJet4Version, "不可识别的数据库格式 'x.mdb'。"},
+  };
+  for (const Case& c : cases) {
+    try {
+      AccessFile::OpenBytes(c.bytes, "x.mdb");
+      ADD_FAILURE() << c.what << " was opened";
+    } catch (const AccessError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+  }
+}
+
+TEST(ForeignFiles, MissingFilesAndFoldersNameThePath) {
+  std::string missing = (fs::temp_directory_path() / "velmora-no-such-file.mdb").string();
+  std::string folder = fs::temp_directory_path().string();
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c : {Case{missing, "找不到文件 '" + missing + "'。"},
+                        Case{folder, "不可识别的数据库格式 '" + folder + "'。"}}) {
+    try {
+      AccessFile::Open(c.path);
+      ADD_FAILURE() << c.path << " was opened";
+    } catch (const AccessError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(DamagedFiles, ACutFileIsRefusedOrReadsAsTheWholeFile) {
+  for (auto format : {accesswriter::FileFormat::Jet3, accesswriter::FileFormat::Jet4}) {
+    ByteList bytes = WriterBytes(Sample(format));
+    std::string intact = *TryRead(bytes, "cut.mdb");
+    int refused = 0;
+    for (std::size_t size = 0; size < bytes.size(); size += 512 + 3) {
+      ByteList cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+      std::optional<std::string> read = TryRead(cut, "cut.mdb");
+      if (read) {
+        EXPECT_EQ(*read, intact) << "cut at " << size;
+      } else {
+        ++refused;
+      }
+    }
+    EXPECT_GT(refused, 0);
+  }
+}
+
+TEST(DamagedFiles, OverwrittenBytesNeverEscapeAsAnythingButAccessError) {
+  for (auto format : {accesswriter::FileFormat::Jet3, accesswriter::FileFormat::Jet4}) {
+    ByteList bytes = WriterBytes(Sample(format));
+    for (std::size_t at = 0; at < bytes.size(); at += 5) {
+      for (std::uint8_t value : {std::uint8_t{0xFF}, std::uint8_t{0x00}, static_cast<std::uint8_t>(bytes[at] ^ 0x40)}) {
+        ByteList damaged = bytes;
+        damaged[at] = value;
+        try {
+          TryRead(damaged, "damaged.mdb");
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
+        }
+      }
+    }
+  }
+}
+
+// "Encode database" in Access 97-2003: every page but the header masked with RC4, keyed by
+// the database key in the header XOR the page number.
+ByteList Encode(ByteList bytes, std::size_t pageSize, std::size_t maskedLength, std::uint32_t key) {
+  const std::uint8_t headerKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
+  std::span<std::uint8_t> masked(bytes.data() + 0x18, maskedLength);
+  Rc4Apply(headerKey, masked);
+  std::memcpy(bytes.data() + 0x3E, &key, 4);
+  Rc4Apply(headerKey, masked);
+  for (std::size_t page = 1; page < bytes.size() / pageSize; ++page) {
+    std::uint32_t pageKey = key ^ static_cast<std::uint32_t>(page);
+    std::uint8_t keyBytes[4];
+    std::memcpy(keyBytes, &pageKey, 4);
+    Rc4Apply(keyBytes, std::span(bytes.data() + page * pageSize, pageSize));
+  }
+  return bytes;
+}
+
+TEST(EncodedDatabases, ReadLikeThePlainFile) {
+  struct Case {
+    accesswriter::FileFormat format;
+    std::size_t pageSize, maskedLength;
+  };
+  for (const Case& c : {Case{accesswriter::FileFormat::Jet3, 2048, 126}, Case{accesswriter::FileFormat::Jet4, 4096, 128}}) {
+    ByteList plain = WriterBytes(Sample(c.format));
+    ByteList encoded = Encode(plain, c.pageSize, c.maskedLength, 0x1234ABCD);
+    ASSERT_NE(plain, encoded);
+    EXPECT_EQ(TryRead(encoded, "encoded.mdb"), TryRead(plain, "plain.mdb"));
+  }
+}
+
+TEST(DatabasePassword, BothGenerationsCompareExactly) {
+  for (auto format : {accesswriter::FileFormat::Jet3, accesswriter::FileFormat::Jet4}) {
+    accesswriter::Database db = Sample(format);
+    db.password = "Secret1";
+    auto file = AccessFile::OpenBytes(WriterBytes(db), "locked.mdb");
+    EXPECT_TRUE(file->HasDatabasePassword());
+    EXPECT_TRUE(file->CheckDatabasePassword("Secret1"));
+    for (const char* wrong : {"secret1", "Secret", "Secret12", ""}) EXPECT_FALSE(file->CheckDatabasePassword(wrong)) << wrong;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::access
