@@ -2,6 +2,8 @@
 
 // Timing and memory figures shared by the benchmarks.
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +23,24 @@ public:
 private:
   std::chrono::steady_clock::time_point start_;
 };
+
+// CPU time of the process so far, split into its own work and the kernel's on its behalf
+// (page faults of fresh memory show up as kernel time). What a run takes beyond both was
+// spent waiting: for a core on a busy machine, or for the host under a virtual machine.
+struct CpuSeconds {
+  double user = 0;
+  double kernel = 0;
+  CpuSeconds operator-(const CpuSeconds& earlier) const {
+    return {user - earlier.user, kernel - earlier.kernel};
+  }
+};
+
+inline CpuSeconds ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
 
 // The fastest of `repeats` runs: on a shared machine the minimum is the run least disturbed
 // by others, so it is the figure that compares across runs.

@@ -70,13 +70,19 @@ Measure Run(const char* label, ListingFormat format, DataSet& records) {
   // earlier page alive and the peak restarted just before it.
   double generation = 1e30;
   double peakMb = 0;
+  CpuSeconds cpu;
   std::size_t pageBytes = 0;
   for (int i = 0; i < kRepeats; ++i) {
     if (i == 0) ResetPeakResident();
     const double residentBefore = ResidentMb();
+    const CpuSeconds cpuBefore = ProcessCpuSeconds();
     Stopwatch watch;
     PageText page = BuildListing(options, records, progress);
-    generation = std::min(generation, watch.Seconds());
+    const double seconds = watch.Seconds();
+    if (seconds < generation) {
+      generation = seconds;
+      cpu = ProcessCpuSeconds() - cpuBefore;
+    }
     if (i == 0) peakMb = PeakResidentMb() - residentBefore;
     pageBytes = page.Size();
   }
@@ -90,6 +96,8 @@ Measure Run(const char* label, ListingFormat format, DataSet& records) {
               static_cast<long long>(kRecords), kFields, static_cast<long long>(position));
   std::printf("  page bytes       %zu (%.1f MB)\n", pageBytes, pageMb);
   std::printf("  generation       %.3f s  %.0f MB/s\n", generation, pageMb / generation);
+  std::printf("                   cpu %.3f s user, %.3f s kernel; the rest waited\n", cpu.user,
+              cpu.kernel);
   std::printf("  memcpy           %.3f s  %.0f MB/s into fresh memory (the reference)\n",
               copy.fresh, pageMb / copy.fresh);
   std::printf("                   %.3f s  %.0f MB/s into touched memory\n", copy.touched,
