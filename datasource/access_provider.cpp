@@ -65,9 +65,9 @@ void CheckAccount(const ConnectionProperties& properties, const LoginCredentials
 
 }  // namespace
 
-std::unique_ptr<Provider> OpenAccessProvider(const ConnectionProperties& properties,
-                                             const LoginCredentials* login) {
-  CheckAccount(properties, login);
+std::unique_ptr<Provider> OpenAccessProvider(const ProviderRequest& request) {
+  const ConnectionProperties& properties = request.properties;
+  CheckAccount(properties, request.login);
   auto file = access::AccessFile::Open(std::string(properties.Find("Data Source").value_or("")));
   if (file->HasDatabasePassword() &&
       !file->CheckDatabasePassword(properties.Find("Jet OLEDB:Database Password").value_or(""))) {

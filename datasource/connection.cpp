@@ -41,15 +41,15 @@ void Connection::Open() {
   LoginCredentials credentials;
   CredentialsWiper wiper(credentials);
   try {
-    const ConnectionProperties properties = ResolveDataLink(ParseConnectionString(ConnectionString));
+    const ResolvedConnectionString resolved = ResolveConnectionString(ConnectionString);
     if (LoginPrompt) {
       std::optional<LoginCredentials> typed;
-      if (LoginHandler) typed = LoginHandler(name_, LoginUserName(properties));
+      if (LoginHandler) typed = LoginHandler(name_, LoginUserName(resolved.properties));
       if (!typed) throw std::runtime_error(name_ + ": 登录已取消，无法连接到数据库。");
       credentials = std::move(*typed);
       WipeCredentials(*typed);  // a short string's bytes stay behind in the moved-from object
     }
-    provider_ = OpenProvider(properties, LoginPrompt ? &credentials : nullptr);
+    provider_ = OpenProvider({resolved.text, resolved.properties, LoginPrompt ? &credentials : nullptr});
   } catch (...) {
     state_ = ConnectionState::Closed;
     throw;

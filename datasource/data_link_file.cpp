@@ -84,12 +84,15 @@ std::string ReadDataLinkFile(const std::string& path) {
   return ParseDataLinkBytes(std::span(bytes.data(), size), path);
 }
 
-ConnectionProperties ResolveDataLink(ConnectionProperties properties) {
-  const auto fileName = properties.Find("File Name");
-  if (!fileName) return properties;
-  ConnectionProperties resolved = ParseConnectionString(ReadDataLinkFile(std::string(*fileName)));
-  properties.Remove("File Name");
-  for (const auto& [key, value] : properties.Items()) resolved.Set(key, value);
+ResolvedConnectionString ResolveConnectionString(std::string_view connectionString) {
+  ConnectionProperties given = ParseConnectionString(connectionString);
+  const auto fileName = given.Find("File Name");
+  if (!fileName) return {std::string(connectionString), std::move(given)};
+  ResolvedConnectionString resolved;
+  resolved.text = ReadDataLinkFile(std::string(*fileName));
+  resolved.properties = ParseConnectionString(resolved.text);
+  given.Remove("File Name");
+  for (const auto& [key, value] : given.Items()) resolved.properties.Set(key, value);
   return resolved;
 }
 

@@ -15,8 +15,13 @@ namespace velmora {
 std::string ReadDataLinkFile(const std::string& path);
 std::string ParseDataLinkBytes(std::span<const std::uint8_t> bytes, std::string_view displayName);
 
-// A connection string's "File Name" names a data link file: its properties are used, with
-// the other keys given beside "File Name" taking precedence. Other strings pass unchanged.
-ConnectionProperties ResolveDataLink(ConnectionProperties properties);
+struct ResolvedConnectionString {
+  std::string text;                 // as given, or the data link file's string
+  ConnectionProperties properties;  // parsed; keys given beside "File Name" override the file's
+};
+
+// Parses a connection string; when its "File Name" names a data link file, that file's
+// string is used instead, with the other keys given beside "File Name" taking precedence.
+ResolvedConnectionString ResolveConnectionString(std::string_view connectionString);
 
 }  // namespace velmora

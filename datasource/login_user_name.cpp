@@ -25,7 +25,7 @@ std::string LoginUserName(const ConnectionProperties& resolvedProperties) {
 
 std::string LoginUserNamePrefill(std::string_view connectionString) {
   try {
-    return LoginUserName(ResolveDataLink(ParseConnectionString(connectionString)));
+    return LoginUserName(ResolveConnectionString(connectionString).properties);
   } catch (const std::exception&) {
     return {};
   }

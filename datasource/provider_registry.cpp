@@ -8,8 +8,7 @@
 namespace velmora {
 namespace {
 
-using ProviderFactory = std::unique_ptr<Provider> (*)(const ConnectionProperties& properties,
-                                                      const LoginCredentials* login);
+using ProviderFactory = std::unique_ptr<Provider> (*)(const ProviderRequest& request);
 
 struct Registration {
   std::string_view name;
@@ -31,11 +30,10 @@ std::string_view ProviderName(const ConnectionProperties& properties) {
   return properties.Find("Provider").value_or("MSDASQL");
 }
 
-std::unique_ptr<Provider> OpenProvider(const ConnectionProperties& properties,
-                                       const LoginCredentials* login) {
-  const std::string_view name = ProviderName(properties);
+std::unique_ptr<Provider> OpenProvider(const ProviderRequest& request) {
+  const std::string_view name = ProviderName(request.properties);
   for (const Registration& provider : kProviders) {
-    if (EqualsIgnoringAsciiCase(provider.name, name)) return provider.open(properties, login);
+    if (EqualsIgnoringAsciiCase(provider.name, name)) return provider.open(request);
   }
   throw std::runtime_error("Provider cannot be found. It may not be properly installed.");
 }

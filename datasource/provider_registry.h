@@ -12,10 +12,15 @@ namespace velmora {
 // bridge "MSDASQL", when it has none (so "Driver=…" and "DSN=…" strings reach ODBC).
 std::string_view ProviderName(const ConnectionProperties& properties);
 
-// Opens the named provider's database. `login` is what the login dialog gathered, or null
-// without a login prompt. Throws "Provider cannot be found. It may not be properly
-// installed." for a provider we do not have, otherwise the provider's own message.
-std::unique_ptr<Provider> OpenProvider(const ConnectionProperties& properties,
-                                       const LoginCredentials* login);
+struct ProviderRequest {
+  std::string_view connectionString;       // as typed, or the data link file's string
+  const ConnectionProperties& properties;  // parsed (data link applied)
+  const LoginCredentials* login;           // what the login dialog gathered; null without one
+};
+
+// Opens the database of the provider the request names. Throws "Provider cannot be found.
+// It may not be properly installed." for a provider we do not have, otherwise the
+// provider's own message.
+std::unique_ptr<Provider> OpenProvider(const ProviderRequest& request);
 
 }  // namespace velmora

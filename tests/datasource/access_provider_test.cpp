@@ -1,14 +1,17 @@
 // The Access provider end to end: connection string → connection → opened table → display
 // text, on our writer's fixtures and (when present) on files made by Access itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "connection.h"
 #include "connection_string.h"
 #include "data_set.h"
+#include "utf16_bytes.h"
 
 namespace velmora {
 namespace {
@@ -137,6 +140,41 @@ TEST(AccessProviderTest, UnknownTableFailsAndLeavesTheDataSetClosed) {
   ds.CommandText = "OneRow";
   ds.Open();
   EXPECT_EQ(AllTexts(ds), (std::vector<std::vector<std::string>>{{"1", "only"}}));
+}
+
+TEST(AccessProviderTest, DataLinkFileNamesTheDatabaseAndTheLoginUser) {
+  const std::filesystem::path udl =
+      std::filesystem::temp_directory_path() / ("velmora-one-row-" + std::to_string(::getpid()) + ".udl");
+  const std::string path = (kFixtures / "one_row.mdb").string();
+  const std::u16string linked =
+      u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+      u"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" +
+      std::u16string(path.begin(), path.end()) + u"\r\n";  // the fixture path is ASCII
+  const std::vector<std::uint8_t> bytes = Utf16LeBytes(linked);
+  std::ofstream(udl, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  Connection cn;
+  cn.ConnectionString = "File Name=" + udl.string();
+  cn.LoginPrompt = true;
+  std::string prefill;
+  cn.LoginHandler = [&](const std::string&, const std::string& user) {
+    prefill = user;
+    return std::optional<LoginCredentials>(LoginCredentials{user, ""});
+  };
+  cn.Open();
+  EXPECT_EQ(prefill, "Admin");
+  DataSet ds;
+  ds.Connection = &cn;
+  ds.CommandText = "OneRow";
+  ds.Open();
+  EXPECT_EQ(AllTexts(ds), (std::vector<std::vector<std::string>>{{"1", "only"}}));
+  std::filesystem::remove(udl);
+
+  Connection missing;
+  missing.ConnectionString = "FILE NAME=" + udl.string();
+  EXPECT_EQ(ErrorOf([&] { missing.Open(); }), "找不到数据链接文件 '" + udl.string() + "'。");
+  EXPECT_EQ(missing.State(), ConnectionState::Closed);
 }
 
 TEST(AccessProviderTest, RealPasswordProtectedFileReadsLikeItsUnprotectedTwin) {

@@ -7,19 +7,10 @@
 #include <stdexcept>
 
 #include "login_user_name.h"
+#include "utf16_bytes.h"
 
 namespace velmora {
 namespace {
-
-std::vector<std::uint8_t> Utf16LeWithBom(std::u16string_view text, bool bom = true) {
-  std::vector<std::uint8_t> bytes;
-  if (bom) bytes = {0xFF, 0xFE};
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
 
 constexpr std::u16string_view kUdlBody =
     u"[oledb]\r\n"
@@ -36,13 +27,13 @@ std::string ErrorOf(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(DataLinkFileTest, TakesTheLineAfterHeaderAndComments) {
-  EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(kUdlBody), "x.udl"),
+  EXPECT_EQ(ParseDataLinkBytes(Utf16LeBytes(kUdlBody), "x.udl"),
             "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/数据/😀.mdb;User ID=李雷");
   // Header letter case, blank lines and a missing final line end do not matter.
-  EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(u"\r\n[OLEDB]\r\n\r\n;c1\r\n;c2\r\nDSN=x"), "x.udl"),
+  EXPECT_EQ(ParseDataLinkBytes(Utf16LeBytes(u"\r\n[OLEDB]\r\n\r\n;c1\r\n;c2\r\nDSN=x"), "x.udl"),
             "DSN=x");
   // A broken surrogate pair is no reason to refuse the file.
-  EXPECT_EQ(ParseDataLinkBytes(Utf16LeWithBom(u"[oledb]\r\nA=\xD83D;B=\xDE00"), "x.udl"),
+  EXPECT_EQ(ParseDataLinkBytes(Utf16LeBytes(u"[oledb]\r\nA=\xD83D;B=\xDE00"), "x.udl"),
             "A=\uFFFD;B=\uFFFD");
 }
 
@@ -53,20 +44,20 @@ TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
     std::string message;
   };
   const std::string notUnicode = "数据链接文件 'x.udl' 无效：不是带字节顺序标记的 Unicode 文件。";
-  std::vector<std::uint8_t> odd = Utf16LeWithBom(kUdlBody);
+  std::vector<std::uint8_t> odd = Utf16LeBytes(kUdlBody);
   odd.push_back(0x41);
   const Case cases[] = {
       {"empty", {}, notUnicode},
-      {"no byte-order mark", Utf16LeWithBom(kUdlBody, false), notUnicode},
+      {"no byte-order mark", Utf16LeBytes(kUdlBody, false), notUnicode},
       {"8-bit text", {'[', 'o', 'l', 'e', 'd', 'b', ']'}, notUnicode},
-      {"header missing", Utf16LeWithBom(u"Provider=X\r\n"),
+      {"header missing", Utf16LeBytes(u"Provider=X\r\n"),
        "数据链接文件 'x.udl' 无效：缺少 [oledb] 节。"},
-      {"only a comment", Utf16LeWithBom(u"; comment\r\n"),
+      {"only a comment", Utf16LeBytes(u"; comment\r\n"),
        "数据链接文件 'x.udl' 无效：缺少 [oledb] 节。"},
-      {"no connection string", Utf16LeWithBom(u"[oledb]\r\n; comment\r\n"),
+      {"no connection string", Utf16LeBytes(u"[oledb]\r\n; comment\r\n"),
        "数据链接文件 'x.udl' 无效：缺少连接字符串。"},
       {"odd length", odd, "数据链接文件 'x.udl' 无效：长度不是 UTF-16 文本的长度。"},
-      {"nul character", Utf16LeWithBom(std::u16string_view(u"[oledb]\r\nA\0B", 11)),
+      {"nul character", Utf16LeBytes(std::u16string_view(u"[oledb]\r\nA\0B", 11)),
        "数据链接文件 'x.udl' 无效：含有空字符。"},
   };
   for (const Case& c : cases) {
@@ -96,7 +87,7 @@ protected:
 };
 
 TEST_F(DataLinkFileOnDiskTest, ReadsFileAndRefusesWhatIsNotOne) {
-  const std::string udl = Write("link.udl", Utf16LeWithBom(kUdlBody));
+  const std::string udl = Write("link.udl", Utf16LeBytes(kUdlBody));
   EXPECT_EQ(ReadDataLinkFile(udl),
             "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/数据/😀.mdb;User ID=李雷");
 
@@ -113,23 +104,29 @@ TEST_F(DataLinkFileOnDiskTest, ReadsFileAndRefusesWhatIsNotOne) {
       std::runtime_error);
   // A folder or a huge file is not a data link file; neither is read whole.
   EXPECT_THROW(ReadDataLinkFile(dir_.string()), std::runtime_error);
-  std::vector<std::uint8_t> huge = Utf16LeWithBom(kUdlBody);
+  std::vector<std::uint8_t> huge = Utf16LeBytes(kUdlBody);
   huge.resize(1 << 20, 0x20);
   EXPECT_THROW(ReadDataLinkFile(Write("huge.udl", huge)), std::runtime_error);
 }
 
 TEST_F(DataLinkFileOnDiskTest, FileNameBringsTheLinkedPropertiesAndKeysBesideItWin) {
-  const std::string udl = Write("link.udl", Utf16LeWithBom(kUdlBody));
-  const ConnectionProperties resolved =
-      ResolveDataLink(ParseConnectionString("File Name=" + udl + ";User ID=韩梅梅"));
-  EXPECT_EQ(resolved.Find("Provider"), "Microsoft.Jet.OLEDB.4.0");
-  EXPECT_EQ(resolved.Find("Data Source"), "/数据/😀.mdb");
-  EXPECT_EQ(resolved.Find("User ID"), "韩梅梅");
-  EXPECT_EQ(resolved.Find("File Name"), std::nullopt);
+  const std::string udl = Write("link.udl", Utf16LeBytes(kUdlBody));
+  const ResolvedConnectionString resolved =
+      ResolveConnectionString("File Name=" + udl + ";User ID=韩梅梅");
+  EXPECT_EQ(resolved.text, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/数据/😀.mdb;User ID=李雷");
+  EXPECT_EQ(resolved.properties.Find("Provider"), "Microsoft.Jet.OLEDB.4.0");
+  EXPECT_EQ(resolved.properties.Find("Data Source"), "/数据/😀.mdb");
+  EXPECT_EQ(resolved.properties.Find("User ID"), "韩梅梅");
+  EXPECT_EQ(resolved.properties.Find("File Name"), std::nullopt);
+
+  const std::string plain = "Provider=X;Data Source=y";
+  const ResolvedConnectionString unchanged = ResolveConnectionString(plain);
+  EXPECT_EQ(unchanged.text, plain);
+  EXPECT_EQ(unchanged.properties.Find("Data Source"), "y");
 }
 
 TEST_F(DataLinkFileOnDiskTest, LoginUserNamePrefill) {
-  const std::string udl = Write("link.udl", Utf16LeWithBom(kUdlBody));
+  const std::string udl = Write("link.udl", Utf16LeBytes(kUdlBody));
   const std::string longName(40, 'n');
   std::string longChinese;
   for (int i = 0; i < 40; ++i) longChinese += "名";
