@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -71,10 +72,10 @@ TEST_F(OdbcPostgresqlTest, ListsEveryObjectWithItsTypeAndSchema) {
   std::vector<std::pair<std::string, std::string>> got;
   for (const TableListEntry& entry : OpenOdbcProvider(Server(), &login)->Tables()) got.emplace_back(entry.name, entry.type);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"\"dotted.name\"", "TABLE"}, {"empty_table", "TABLE"},       {"kinds", "TABLE"},
-      {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},          {"long_text", "TABLE"},
-      {"odd \"name\" here", "TABLE"}, {"wide200", "TABLE"},          {"sales.kinds", "TABLE"},
-      {"sales.orders", "TABLE"},
+      {"\"dotted.name\"", "TABLE"}, {"empty_table", "TABLE"}, {"kinds", "TABLE"},
+      {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},     {"long_text", "TABLE"},
+      {"numbered_text", "TABLE"},   {"numbers", "TABLE"},       {"odd \"name\" here", "TABLE"},
+      {"wide200", "TABLE"},         {"sales.kinds", "TABLE"},   {"sales.orders", "TABLE"},
   };
   EXPECT_EQ(got, expected);
 
@@ -132,6 +133,24 @@ TEST_F(OdbcPostgresqlTest, ReadsWideTablesAndLongValuesWhole) {
     ASSERT_EQ(text.rows.size(), 1u);
     EXPECT_EQ(text.rows[0][0].size(), expected.size()) << driver;
     EXPECT_TRUE(text.rows[0][0] == expected) << driver;
+  }
+}
+
+TEST_F(OdbcPostgresqlTest, ReadsEveryRowInOrderAcrossFetchBlocks) {
+  const LoginCredentials login = Login();
+  // Small cursor blocks, so both the driver's and our own blocks end mid-table.
+  const auto provider = OpenOdbcProvider(Server() + ";UseDeclareFetch=1;Fetch=100", &login);
+  for (const std::string table : {"numbers", "numbered_text"}) {
+    test::RecordingBuilder got;
+    provider->ReadTable(table, got);
+    ASSERT_EQ(got.rows.size(), 1300u) << table;
+    for (std::size_t i = 0; i < got.rows.size(); ++i) {
+      const int n = static_cast<int>(i + 1);
+      char half[32];
+      std::snprintf(half, sizeof half, "D%.17g", n / 2.0);
+      const std::string second = table == "numbers" ? std::string(half) : "T:row " + std::to_string(n);
+      ASSERT_EQ(got.rows[i], (std::vector<std::string>{std::to_string(n), second})) << table << " row " << i;
+    }
   }
 }
 

@@ -56,3 +56,7 @@ BEGIN
           (SELECT string_agg(i::text, ', ' ORDER BY i) FROM generate_series(1, 200) i) || ')';
 END
 $$;
+
+-- Enough rows to cross the reader's fetch blocks and the driver's cursor blocks.
+CREATE TABLE numbers AS SELECT i, i / 2.0::double precision AS half FROM generate_series(1, 1300) i;
+CREATE TABLE numbered_text AS SELECT i, 'row ' || i AS label FROM generate_series(1, 1300) i;
