@@ -6,8 +6,9 @@
 
 namespace velmora {
 
-// Appends text for use between the quotes of a VBScript string literal: a quote inside is
-// written twice, so the text cannot end the literal early.
+// Appends text for use between the quotes of a VBScript string literal inside an ASP script
+// block: a quote is written twice, so the text cannot end the literal early, and "%>" is
+// split into "%" & ">" because ASP ends the script block at "%>" even inside a literal.
 void AppendVbsStringContent(PageText& out, std::string_view text);
 
 }  // namespace velmora

@@ -43,7 +43,7 @@ TEST(HtmlEscape, ReplacesTheFourMarkupCharacters) {
   }
 }
 
-TEST(VbsStringContent, DoublesEveryQuote) {
+TEST(VbsStringContent, NeitherQuoteNorScriptEndCanCloseTheLiteral) {
   struct Case {
     std::string text;
     std::string content;
@@ -55,7 +55,12 @@ TEST(VbsStringContent, DoublesEveryQuote) {
       {"\"\"", "\"\"\"\""},
       {"a \"b\" c", "a \"\"b\"\" c"},
       {"C:\\数据\\\"库\".mdb", "C:\\数据\\\"\"库\"\".mdb"},
-      {"<%' & %>", "<%' & %>"},
+      {"<%' & ", "<%' & "},
+      {"a%>b", "a%\" & \">b"},
+      {"%>%>", "%\" & \">%\" & \">"},
+      {"\"%>", "\"\"%\" & \">"},
+      {"100%", "100%"},
+      {"%", "%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
