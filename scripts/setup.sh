@@ -32,8 +32,6 @@ install_missing() {
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {
   local dir=$1; shift
-  if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  fi
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir"
 }
