@@ -1,0 +1,31 @@
+// libFuzzer entry: any bytes as what a user types into the connection string box, and as the
+// contents of a data link file. Refusals (std::runtime_error) are fine; a crash, or a quoted
+// path that no longer names its file, is a bug.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "connection_string.h"
+#include "data_link_file.h"
+#include "login_user_name.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    const velmora::ConnectionProperties properties = velmora::ParseConnectionString(text);
+    (void)velmora::LoginUserName(properties);  // not the prefill: that would open named files
+  } catch (const std::runtime_error&) {
+  }
+
+  const auto parsed = velmora::ParseConnectionString(velmora::AccessConnectionString(text));
+  if (parsed.Find("Data Source") != std::string_view(text)) std::abort();
+
+  try {
+    (void)velmora::ParseDataLinkBytes(std::span(data, size), "fuzz.udl");
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}

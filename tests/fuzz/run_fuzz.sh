@@ -1,0 +1,16 @@
+#!/bin/sh
+# run_fuzz.sh FUZZER WORK_DIR SECONDS [SEED_DIR...]
+# Fuzzes for a fixed time from the seeds; any crash, leak, timeout or out-of-memory report
+# fails, and libFuzzer leaves the input in WORK_DIR (keep it in tests/fuzz/regressions/).
+set -eu
+fuzzer=$1 work=$2 seconds=$3
+shift 3
+rm -rf "$work/corpus"
+mkdir -p "$work/corpus"
+for seeds in "$@"; do
+  [ -d "$seeds" ] || continue
+  find "$seeds" -maxdepth 1 -type f \( -name '*.mdb' -o -name '*.accdb' \) -exec cp {} "$work/corpus/" \;
+done
+echo "seeds: $(ls "$work/corpus" | wc -l)"
+exec "$fuzzer" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=1048576 \
+  -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus"
