@@ -86,7 +86,7 @@ TEST_F(WriterTest, FailureLeavesNoFileAndSaysWhy) {
     const Case cases[] = {
         {"text over its size", OneTable(FileFormat::Jet4, {text10}, {{"eleven char"}}), "longer than 10"},
         {"row over a page", OneTable(FileFormat::Jet4, manyTexts, {std::vector<accesswriter::Cell>(9, wideText)}), "bytes, more than"},
-        {"Jet 3 row over 255 bytes", OneTable(FileFormat::Jet3, {Column{"A", ColumnType::Text, 255}}, {{std::string(255, 'y')}}), "more than the 255"},
+        {"Jet 3 row over a page", OneTable(FileFormat::Jet3, manyTexts, {std::vector<accesswriter::Cell>(9, std::string(255, 'y'))}), "more than the 2036"},
         {"cells short of the columns", OneTable(FileFormat::Jet4, {text10, memo}, {{"a"}}), "1 cells for 2 columns"},
         {"bad value", OneTable(FileFormat::Jet4, {Column{"N", ColumnType::Byte}}, {{"300"}}), "out of range for Byte"},
         {"name used twice", duplicate, "used twice"},

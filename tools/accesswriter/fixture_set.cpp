@@ -134,17 +134,24 @@ Database Password() {
 }
 
 Database Jet3Chinese() {
+    // Rows past 256 bytes (long GBK addresses) need the Jet 3 jump table: row 2 crosses one
+    // boundary inside a value, row 4 two; row 5 ends its data just short of 256 bytes, so its
+    // table holds only the unused entry.
+    const std::string address = Repeat("北京市朝阳区建国路", 13);  // 234 GBK bytes
     Database database = OneTable(Table{"员工",
                                        {{"编号", T::LongInteger},
                                         {"姓名", T::Text, 20},
                                         {"部门", T::Text, 30},
                                         {"入职日期", T::DateTime},
                                         {"在职", T::YesNo},
-                                        {"备注", T::Memo}},
-                                       {{"1", "张伟", "销售部", "2019-03-01", "1", "短备注"},
-                                        {"2", "王芳", "研发部·测试组", "2020-07-15", "1", Repeat("长备注内容，", 600)},
-                                        {"3", "李娜", std::nullopt, "2018-11-30", "0", std::nullopt},
-                                        {"4", "Smith", "Sales (海外)", "2021-01-04", "1", "English note"}},
+                                        {"备注", T::Memo},
+                                        {"地址", T::Text, 255},
+                                        {"邮寄地址", T::Text, 255}},
+                                       {{"1", "张伟", "销售部", "2019-03-01", "1", "短备注", "上海", std::nullopt},
+                                        {"2", "王芳", "研发部·测试组", "2020-07-15", "1", Repeat("长备注内容，", 600), address, "深圳"},
+                                        {"3", "李娜", std::nullopt, "2018-11-30", "0", std::nullopt, std::nullopt, std::nullopt},
+                                        {"4", "Smith", "Sales (海外)", "2021-01-04", "1", "English note", address, address + "一号"},
+                                        {"5", "周", std::nullopt, "2022-05-05", "1", std::nullopt, address + "A", std::nullopt}},
                                        {},
                                        false});
     database.format = FileFormat::Jet3;

@@ -48,8 +48,7 @@ inline constexpr JetFormat kJet3{
     1,
     12, 20, 43, 18, 1,
     false,
-    // Without a jump table a Jet 3 row keeps its offsets in one byte each.
-    255,
+    2036,
     133,
     (2048 - 4) * 8,
 };

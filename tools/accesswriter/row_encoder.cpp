@@ -8,6 +8,45 @@
 
 namespace accesswriter {
 
+namespace {
+
+// A Jet 3 row keeps its variable column offsets in one byte each; a row longer than 256
+// bytes adds a jump table with one byte per 256-byte boundary the row crosses.
+std::size_t JumpCount(std::size_t lengthWithoutJumps) {
+    std::size_t jumps = 0;
+    while ((lengthWithoutJumps + jumps - 1) / 256 > jumps) ++jumps;
+    return jumps;
+}
+
+// Appends end of data, the offsets from the last variable column to the first, the jump
+// table (Jet 3), and the count of variable columns.
+void AppendOffsets(std::string& row, const std::uint16_t* offsets, std::size_t count, std::size_t nullMaskSize,
+                   bool twoByteOffsets) {
+    const std::size_t end = row.size();
+    if (twoByteOffsets) {
+        Append16(row, static_cast<std::uint32_t>(end));
+        for (std::size_t k = count; k-- > 0;) Append16(row, offsets[k]);
+        Append16(row, static_cast<std::uint32_t>(count));
+        return;
+    }
+    row.push_back(static_cast<char>(end & 0xFF));
+    for (std::size_t k = count; k-- > 0;) row.push_back(static_cast<char>(offsets[k] & 0xFF));
+    // Entry k names the first offset (end of data counting as number `count`) at or past
+    // boundary 256 * (k + 1); readers take the entries nearest the count first.
+    const std::size_t jumps = JumpCount(row.size() + 1 + nullMaskSize);
+    const std::size_t used = end / 256;
+    if (jumps > used + 1) throw std::runtime_error("a Jet 3 row has more variable columns than its jump table can span");
+    if (jumps > used) row.push_back('\xFF');  // the one unused entry readers skip
+    for (std::size_t k = used; k-- > 0;) {
+        std::size_t first = 0;
+        while (first < count && offsets[first] < 256 * (k + 1)) ++first;
+        row.push_back(static_cast<char>(first));
+    }
+    row.push_back(static_cast<char>(count));
+}
+
+}  // namespace
+
 RowEncoder::RowEncoder(const Table& table, const TableLayout& layout, const JetFormat& format, TextEncoder& text,
                        LongValueStore& longValues)
     : table_(table),
@@ -70,18 +109,22 @@ std::string_view RowEncoder::Encode(const Row& row) {
         if (present) nullMask_[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
     }
 
-    const std::size_t offsetSize = countSize;
-    const std::size_t trailer = layout_.variableCount == 0 ? 0 : offsetSize * (layout_.variableCount + 2);
+    const bool twoByteOffsets = countSize == 2;
+    const std::size_t trailer = layout_.variableCount == 0 ? 0 : countSize * (layout_.variableCount + 2);
     size += trailer + nullMask_.size();
+    const auto withJumps = [&](std::size_t length) {
+        return twoByteOffsets || layout_.variableCount == 0 ? length : length + JumpCount(length);
+    };
     // A long value stays in the row when it is small and the row still fits its page.
     const std::size_t inlineLimit = format_.maxRowSize / 4;
     for (std::size_t i = 0; i < columns.size() && longCount > 0; ++i) {
         const ColumnPlace& place = layout_.places[i];
         if (place.fixed || columns[i].type == ColumnType::Text || !row[i]) continue;
         const std::size_t length = variable_[place.variableIndex].size();
-        inline_[place.variableIndex] = length <= inlineLimit && size + length <= format_.maxRowSize;
+        inline_[place.variableIndex] = length <= inlineLimit && withJumps(size + length) <= format_.maxRowSize;
         if (inline_[place.variableIndex]) size += length;
     }
+    size = withJumps(size);
     if (size > format_.maxRowSize) {
         throw std::runtime_error("a row of table " + table_.name + " takes " + std::to_string(size) +
                                  " bytes, more than the " + std::to_string(format_.maxRowSize) + " a page holds");
@@ -108,20 +151,7 @@ std::string_view RowEncoder::Encode(const Row& row) {
             row_.append(reinterpret_cast<const char*>(field), sizeof field);
         }
     }
-    if (layout_.variableCount > 0) {
-        // End of data, then the offsets from the last variable column to the first, then
-        // their count.
-        const auto put = [&](std::size_t value) {
-            if (offsetSize == 2) {
-                Append16(row_, static_cast<std::uint32_t>(value));
-            } else {
-                row_.push_back(static_cast<char>(value));
-            }
-        };
-        put(row_.size());
-        for (std::size_t k = layout_.variableCount; k-- > 0;) put(offsets[k]);
-        put(layout_.variableCount);
-    }
+    if (layout_.variableCount > 0) AppendOffsets(row_, offsets, layout_.variableCount, nullMask_.size(), twoByteOffsets);
     row_.append(reinterpret_cast<const char*>(nullMask_.data()), nullMask_.size());
     return row_;
 }
