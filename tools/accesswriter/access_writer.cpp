@@ -9,7 +9,6 @@
 #include "data_page.h"
 #include "header_page.h"
 #include "jet_format.h"
-#include "little_endian.h"
 #include "long_value_store.h"
 #include "page_file.h"
 #include "row_encoder.h"
@@ -105,7 +104,8 @@ void WriteFile(const Database& database, const std::string& path) {
     const JetFormat& format = FormatOf(database.format);
     TextEncoder text(format, database.codePage);
     PageFile file(path, format);
-    const std::uint32_t headerPage = file.Allocate();
+    // The header depends on nothing written later; a fault in it shows before any row.
+    file.Write(file.Allocate(), BuildHeaderPage(format, database).data());
     const std::uint32_t globalMapPage = file.Allocate();
     if (file.Allocate() != kCatalogPage) throw std::logic_error("catalog page misplaced");
     std::vector<std::uint32_t> tablePages;
@@ -152,7 +152,6 @@ void WriteFile(const Database& database, const std::string& path) {
     unsigned row = 0;
     std::copy(globalMap.begin(), globalMap.end(), global.AddRow(globalMap.size(), row));
     file.Write(globalMapPage, global.Bytes());
-    file.Write(headerPage, BuildHeaderPage(format, database).data());
     file.Finish();
 }
 
