@@ -69,7 +69,7 @@ TEST_F(WriterTest, FailureLeavesNoFileAndSaysWhy) {
     const Column text10{"Name", ColumnType::Text, 10};
     const Column memo{"Body", ColumnType::Memo};
     Database duplicate = OneTable(FileFormat::Jet4, {text10}, {});
-    duplicate.queries.push_back({"T"});
+    duplicate.queries.push_back({"t"});  // Access names ignore ASCII case
     Database longPassword = OneTable(FileFormat::Jet4, {text10}, {});
     longPassword.password = std::string(21, 'p');
     std::vector<Column> manyTexts(9, Column{"Text", ColumnType::Text, 255});
@@ -93,6 +93,7 @@ TEST_F(WriterTest, FailureLeavesNoFileAndSaysWhy) {
         {"password too long", longPassword, "password is longer"},
         {"character outside the code page", chinese, "code page"},
         {"table without columns", OneTable(FileFormat::Jet4, {}, {}), "no columns"},
+        {"column name used twice", OneTable(FileFormat::Jet4, {text10, Column{"NAME", ColumnType::Memo}}, {}), "two columns named NAME"},
     };
     for (const Case& c : cases) {
         const std::string path = PathFor("failed.mdb");

@@ -10,6 +10,7 @@
 #include "header_page.h"
 #include "jet_format.h"
 #include "long_value_store.h"
+#include "object_name.h"
 #include "page_file.h"
 #include "row_encoder.h"
 #include "table_definition.h"
@@ -91,7 +92,7 @@ void CheckNames(const Database& database) {
     const auto check = [&](const std::string& name) {
         if (name.empty()) throw std::runtime_error("an object has an empty name");
         for (const std::string& other : seen) {
-            if (other == name) throw std::runtime_error("the name " + name + " is used twice");
+            if (SameName(other, name)) throw std::runtime_error("the name " + name + " is used twice");
         }
         seen.push_back(name);
     };

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "object_name.h"
 #include "value_encoder.h"
 
 namespace accesswriter {
@@ -12,6 +13,11 @@ TableLayout LayOut(const Table& table, bool unicodeText) {
     if (table.columns.size() > 255) throw std::runtime_error("table " + table.name + " has more than 255 columns");
     TableLayout layout;
     for (const Column& column : table.columns) {
+        for (const Column* other = table.columns.data(); other != &column; ++other) {
+            if (SameName(other->name, column.name)) {
+                throw std::runtime_error("table " + table.name + " has two columns named " + column.name);
+            }
+        }
         ColumnPlace place;
         if (IsVariable(column.type)) {
             place.variableIndex = static_cast<std::uint16_t>(layout.variableCount++);
