@@ -17,10 +17,12 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+// A leading '=' would read as the second half of an escaped "==" in the key.
 bool NeedsQuotes(std::string_view value) {
   if (value.empty()) return false;
   return value.find(';') != std::string_view::npos || value.front() == '"' ||
-         value.front() == '\'' || IsBlank(value.front()) || IsBlank(value.back());
+         value.front() == '\'' || value.front() == '=' || IsBlank(value.front()) ||
+         IsBlank(value.back());
 }
 
 [[noreturn]] void ThrowMalformed(std::size_t index) {

@@ -8,7 +8,7 @@
 namespace velmora {
 
 // The connection string for an Access database file, as the file chooser writes it. A path
-// that cannot stand unquoted (a ';', a leading quote, blanks at either end) is quoted so the
+// that cannot stand unquoted (a ';', a leading quote or '=', blanks at either end) is quoted so the
 // string still names the file.
 std::string AccessConnectionString(const std::string& path);
 

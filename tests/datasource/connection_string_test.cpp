@@ -24,6 +24,8 @@ TEST(AccessConnectionStringTest, QuotesOnlyPathsThatCannotStandUnquoted) {
       {" lead.mdb", "\" lead.mdb\""},
       {"trail.mdb ", "\"trail.mdb \""},
       {"tab.mdb\t", "\"tab.mdb\t\""},
+      {"=eq.mdb", "\"=eq.mdb\""},
+      {"/tmp/a=b.mdb", "/tmp/a=b.mdb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
