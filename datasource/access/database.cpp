@@ -96,6 +96,10 @@ ByteView Database::Page(std::uint32_t number) const {
   return ByteView(bytes_.bytes().subspan(std::size_t{number} * format_->pageSize, format_->pageSize));
 }
 
+void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
+  bytes_.Prefetch(std::size_t{first} * format_->pageSize, std::size_t{count} * format_->pageSize);
+}
+
 bool Database::HasPassword() const { return !storedPassword_.empty(); }
 
 bool Database::CheckPassword(std::string_view password) const {

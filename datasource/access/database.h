@@ -25,6 +25,8 @@ public:
   std::uint32_t pageCount() const { return pageCount_; }
 
   ByteView Page(std::uint32_t number) const;
+  // Brings pages [first, first + count) in ahead of reading them all.
+  void Prefetch(std::uint32_t first, std::uint32_t count) const;
 
   bool HasPassword() const;
   bool CheckPassword(std::string_view password) const;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -53,6 +54,19 @@ FileBytes::FileBytes(FileBytes&& other) noexcept
 
 FileBytes::~FileBytes() {
   if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
+}
+
+void FileBytes::Prefetch(std::size_t offset, std::size_t length) const {
+#ifdef MADV_POPULATE_READ
+  if (mapping_ == nullptr || offset >= mappedLength_) return;
+  std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t start = offset / page * page;
+  std::size_t end = std::min(mappedLength_, offset + length);
+  ::madvise(static_cast<char*>(mapping_) + start, end - start, MADV_POPULATE_READ);
+#else
+  (void)offset;
+  (void)length;
+#endif
 }
 
 std::span<std::uint8_t> FileBytes::MakeWritableCopy() {

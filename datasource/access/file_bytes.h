@@ -18,6 +18,9 @@ public:
   ~FileBytes();
 
   std::span<const std::uint8_t> bytes() const { return view_; }
+  // Maps a range in one go ahead of a scan, instead of one page fault at a time. A hint:
+  // ranges outside the file and kernels without the call are ignored.
+  void Prefetch(std::size_t offset, std::size_t length) const;
   // Replaces the bytes with a private copy and returns it for in-place decoding.
   std::span<std::uint8_t> MakeWritableCopy();
 

@@ -4,6 +4,14 @@
 #include <cstdio>
 
 namespace velmora::access {
+namespace {
+
+char* WriteDigits(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  return at + width;
+}
+
+}  // namespace
 
 void AppendScaledDecimal(std::string& out, bool negative, unsigned __int128 mantissa, int scale) {
   char digits[64];
@@ -27,7 +35,9 @@ void AppendItemText(std::string& out, const Value& value) {
   switch (value.kind) {
     case ValueKind::Null: break;
     case ValueKind::Boolean: out += value.boolean ? "True" : "False"; break;
-    case ValueKind::Integer: out += std::to_string(value.integer); break;
+    case ValueKind::Integer:
+      out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value.integer).ptr);
+      break;
     case ValueKind::Single:
       out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value.single).ptr);
       break;
@@ -44,11 +54,20 @@ void AppendItemText(std::string& out, const Value& value) {
     case ValueKind::Decimal:
       AppendScaledDecimal(out, value.decimal.negative, value.decimal.mantissa, value.decimal.scale);
       break;
-    case ValueKind::DateTime: {
+    case ValueKind::DateTime: {  // by hand: this runs once per cell of a date column
       const DateTimeParts& d = value.dateTime;
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
-                    d.hour, d.minute, d.second);
-      out += buffer;
+      char* at = WriteDigits(buffer, d.year, 4);
+      *at++ = '-';
+      at = WriteDigits(at, d.month, 2);
+      *at++ = '-';
+      at = WriteDigits(at, d.day, 2);
+      *at++ = ' ';
+      at = WriteDigits(at, d.hour, 2);
+      *at++ = ':';
+      at = WriteDigits(at, d.minute, 2);
+      *at++ = ':';
+      at = WriteDigits(at, d.second, 2);
+      out.append(buffer, at);
       break;
     }
     case ValueKind::Text:

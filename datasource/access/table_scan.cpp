@@ -28,7 +28,13 @@ void ScanTable(const Database& db, const TableDefinition& table,
                const std::function<void(const std::vector<FieldSlice>&)>& row) {
   const JetFormat& format = db.format();
   std::vector<FieldSlice> fields;
-  for (std::uint32_t number : UsageMapPages(db, table.usageMap)) {
+  std::vector<std::uint32_t> pages = UsageMapPages(db, table.usageMap);
+  // A table's pages mostly lie in runs; mapping each run at once saves a fault per page.
+  for (std::size_t run = 0, end; run < pages.size(); run = end) {
+    for (end = run + 1; end < pages.size() && pages[end] == pages[end - 1] + 1;) ++end;
+    db.Prefetch(pages[run], static_cast<std::uint32_t>(end - run));
+  }
+  for (std::uint32_t number : pages) {
     ByteView page = db.Page(number);
     // Maps keep pages the table has given back; only its own data pages count.
     if (page.U8(0) != kDataPageType || page.U32(kTablePageOffset) != table.page) continue;

@@ -7,7 +7,8 @@ bool IsCompressedUnicode(std::span<const std::uint8_t> bytes) {
 }
 
 void ExpandCompressedUnicode(std::span<const std::uint8_t> bytes, std::u16string& out) {
-  out.clear();
+  out.resize(bytes.size());  // never more units than bytes; trimmed below
+  char16_t* at = out.data();
   bool singleBytes = true;
   std::size_t i = 2;
   while (i < bytes.size()) {
@@ -16,15 +17,16 @@ void ExpandCompressedUnicode(std::span<const std::uint8_t> bytes, std::u16string
       singleBytes = !singleBytes;
       ++i;
     } else if (singleBytes) {
-      out.push_back(b);
+      *at++ = b;
       ++i;
     } else if (i + 1 < bytes.size()) {
-      out.push_back(static_cast<char16_t>(b | bytes[i + 1] << 8));
+      *at++ = static_cast<char16_t>(b | bytes[i + 1] << 8);
       i += 2;
     } else {
       break;  // a lone trailing byte of a two-byte run carries no character
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 }  // namespace velmora::access
