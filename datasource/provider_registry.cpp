@@ -4,11 +4,17 @@
 
 #include "access_provider.h"
 #include "ascii_case.h"
+#include "odbc_provider.h"
 
 namespace velmora {
 namespace {
 
 using ProviderFactory = std::unique_ptr<Provider> (*)(const ProviderRequest& request);
+
+// ODBC takes the string as typed: its braces follow ODBC's rules, not OLE DB's.
+std::unique_ptr<Provider> OpenOdbc(const ProviderRequest& request) {
+  return OpenOdbcProvider(request.connectionString, request.login);
+}
 
 struct Registration {
   std::string_view name;
@@ -22,6 +28,8 @@ constexpr Registration kProviders[] = {
     {"Microsoft.Jet.OLEDB.3.51", OpenAccessProvider},
     {"Microsoft.ACE.OLEDB.12.0", OpenAccessProvider},
     {"Microsoft.ACE.OLEDB.16.0", OpenAccessProvider},
+    {"MSDASQL", OpenOdbc},
+    {"MSDASQL.1", OpenOdbc},
 };
 
 }  // namespace
