@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "connection.h"
+#include "data_set.h"
 #include "odbc_provider.h"
 #include "recording_builder.h"
 
@@ -118,6 +120,30 @@ TEST_F(OdbcSqliteTest, ReadsNamesWithBlanksAndQuotesWideTablesAndLongValues) {
   std::string expected = "T:";
   for (int i = 0; i < 25000; ++i) expected += "长x";  // 100,000 bytes
   EXPECT_EQ(longRows.rows[0][0], expected);
+}
+
+TEST_F(OdbcSqliteTest, ConnectionAndDataSetOpenOdbcStrings) {
+  const fs::path file = MakeDatabase(R"(
+    CREATE TABLE 客户 (名称 VARCHAR(20), 金额 INTEGER);
+    INSERT INTO 客户 VALUES ('王五', 7);
+    CREATE VIEW v AS SELECT 名称 FROM 客户;
+  )");
+  for (const std::string& text : {ConnectionString(file), "Provider=MSDASQL;" + ConnectionString(file)}) {
+    Connection cn;
+    cn.ConnectionString = text;
+    cn.Open();
+    std::vector<std::string> tables;
+    for (const TableListEntry& entry : cn.GetTableList()) tables.push_back(entry.name + "/" + entry.type);
+    EXPECT_EQ(tables, (std::vector<std::string>{"客户/TABLE", "v/VIEW"})) << text;
+
+    DataSet ds;
+    ds.Connection = &cn;
+    ds.CommandText = "客户";
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldText("名称"), "王五");
+    EXPECT_EQ(ds.FieldText("金额"), "7");
+  }
 }
 
 TEST_F(OdbcSqliteTest, ReadingLeavesTheFileUnchanged) {
