@@ -137,6 +137,10 @@ std::string OdbcDriverConnectString(std::string_view connectionString, const Log
                                     OdbcDriverKind driver) {
   const auto attributes = ParseOdbcConnectionString(connectionString);
   std::string out;
+  // Room for everything at once: growing would leave copies of the password in freed memory.
+  // Braces at most double a value and add a few bytes per key.
+  const std::size_t loginBytes = login ? login->userName.size() + login->password.size() : 0;
+  out.reserve(2 * (connectionString.size() + loginBytes) + 8 * attributes.size() + 160);
   for (const OdbcAttribute& attribute : attributes) {
     if (SameKey(attribute.key, "Provider")) continue;
     if (login && (SameKey(attribute.key, "UID") || SameKey(attribute.key, "PWD"))) continue;

@@ -1,5 +1,6 @@
 #include "odbc_handle.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmora {

@@ -75,7 +75,8 @@ TEST_F(OdbcPostgresqlTest, ListsEveryObjectWithItsTypeAndSchema) {
       {"\"dotted.name\"", "TABLE"}, {"empty_table", "TABLE"}, {"kinds", "TABLE"},
       {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},     {"long_text", "TABLE"},
       {"numbered_text", "TABLE"},   {"numbers", "TABLE"},       {"odd \"name\" here", "TABLE"},
-      {"wide200", "TABLE"},         {"sales.kinds", "TABLE"},   {"sales.orders", "TABLE"},
+      {"wide200", "TABLE"},         {"订单", "TABLE"},          {"sales.kinds", "TABLE"},
+      {"sales.orders", "TABLE"},
   };
   EXPECT_EQ(got, expected);
 
@@ -105,6 +106,7 @@ TEST_F(OdbcPostgresqlTest, ReadsEveryListedNameAsTheRightTable) {
       {"kinds_view", {"id", "label"}, {{"1", "T:中文 <&\""}, {"2", "T:"}, {"3", "NULL"}}},
       {"kinds_summary", {"n"}, {{"3"}}},
       {"empty_table", {"a", "b"}, {}},
+      {"订单", {"编号", "客户"}, {{"1", "T:张三"}}},
   };
   const LoginCredentials login = Login();
   const auto provider = OpenOdbcProvider(Server(), &login);

@@ -60,3 +60,6 @@ $$;
 -- Enough rows to cross the reader's fetch blocks and the driver's cursor blocks.
 CREATE TABLE numbers AS SELECT i, i / 2.0::double precision AS half FROM generate_series(1, 1300) i;
 CREATE TABLE numbered_text AS SELECT i, 'row ' || i AS label FROM generate_series(1, 1300) i;
+
+CREATE TABLE 订单 (编号 integer, 客户 text);
+INSERT INTO 订单 VALUES (1, '张三');
