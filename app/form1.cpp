@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QRadioButton>
 #include <Qsci/qsciscintilla.h>
 #include <cstdint>
 
@@ -49,6 +50,15 @@ void ShiftSelectedEntry(QListWidget* list, int offset) {
   list->setCurrentRow(other);
 }
 
+// Links the widgets into the keyboard order one after the other.
+void ChainKeyboardOrder(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
 QIcon WindowIcon() {
   QIcon icon;
   icon.addFile(QStringLiteral(":/velmora/icon_32.png"));
@@ -64,6 +74,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setFont(WindowFont());
   setupUi(this);
   move(192, 107);
+  // A radio group takes no focus itself, so the form's keyboard order passes it by; its buttons
+  // go into their group's place here.
+  ChainKeyboardOrder({Button3, rgtype->Button(0), rgtype->Button(1), edb});
+  ChainKeyboardOrder({ede, rgformat->Button(0), rgformat->Button(1), mohtml});
+  cmbdbtype->setFocus();
   setWindowIcon(WindowIcon());
 
   OpenDlg = new QFileDialog(this);
@@ -75,6 +90,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   mohtml->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
                         QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
   mohtml->setMarginWidth(1, 0);
+  // Enter types the page's own line end.
+  mohtml->setEolMode(QsciScintilla::EolWindows);
   mohtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mohtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -184,9 +201,11 @@ void TForm1::btcopyClick() {
   // The bytes go to the clipboard as they are: QsciScintilla's own copy would first widen a
   // page of hundreds of megabytes to UTF-16.
   const long length = mohtml->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  QByteArray text(length, Qt::Uninitialized);
+  // Room for the terminating NUL Scintilla writes, so even an empty box gets a buffer of its own.
+  QByteArray text(length + 1, Qt::Uninitialized);
   mohtml->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length) + 1,
                         static_cast<void*>(text.data()));
+  text.resize(length);
   auto* copy = new QMimeData;
   copy->setData(QStringLiteral("text/plain;charset=utf-8"), text);
   copy->setData(QStringLiteral("text/plain"), text);

@@ -26,6 +26,9 @@ SpinEdit::SpinEdit(QWidget* parent)
       edit_(new QLineEdit(this)),
       up_(MakeArrow(this, Qt::UpArrow)),
       down_(MakeArrow(this, Qt::DownArrow)) {
+  // A focus policy of its own, though the edit takes the focus: the keyboard order passes by
+  // widgets without one.
+  setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(edit_);
   edit_->installEventFilter(this);
   connect(up_, &QToolButton::clicked, this, [this] { SetValue(Value() + 1); });

@@ -1,0 +1,103 @@
+// The error box: the application title, the full-stop rule, and the box shown for a failure
+// that ends a handler or escapes an event function, after which the program goes on.
+#include <QTest>
+#include <stdexcept>
+
+#include "message_box_capture.h"
+#include "qt_test_main.h"
+
+namespace {
+
+// A widget whose key presses fail, as an event function of ours could.
+class FailingWidget : public QWidget {
+protected:
+  void keyPressEvent(QKeyEvent*) override { throw std::runtime_error("key failed"); }
+};
+
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void applicationTitle() {
+    struct Case {
+      const char* executable;
+      const char* title;
+    };
+    const Case cases[] = {
+        {"/usr/bin/velmora", "Velmora"},
+        {"velmora", "Velmora"},
+        {"/opt/VELMORA.EXE", "Velmora"},
+        {"/x/my.wizard.bin", "My"},
+        {"/x/Data-Wizard", "Data-wizard"},
+        {"/x/.hidden", ""},
+        {"/x/数据Wizard", "数据wizard"},
+    };
+    for (const Case& c : cases) {
+      QCOMPARE(ApplicationTitleFor(QString::fromUtf8(c.executable)), QString::fromUtf8(c.title));
+    }
+    QCOMPARE(VelmoraApplication::Title(), QStringLiteral("App_error_box_test"));
+  }
+
+  void fullStopRule() {
+    struct Case {
+      const char* message;
+      const char* shown;
+    };
+    const Case cases[] = {
+        {"ds: Cannot perform this operation on a closed dataset",
+         "ds: Cannot perform this operation on a closed dataset."},
+        {"already ends.", "already ends."},
+        {"ends in a comma,", "ends in a comma,"},  // ',' comes before '.'
+        {"ends in a hyphen-", "ends in a hyphen-"},
+        {"ends in a slash/", "ends in a slash/."},  // '/' comes right after '.'
+        {"count 7", "count 7."},
+        {"找不到文件", "找不到文件."},
+        {"(括号)", "(括号)"},  // ')' comes before '.'
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+      QCOMPARE(ErrorBoxText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
+    }
+  }
+
+  void failureInHandler() {
+    bool rest = false;
+    const CapturedBox box = CaptureMessageBox([&] {
+      VelmoraApplication::RunHandler([&] {
+        throw std::runtime_error("cn: 数据库打不开");
+        rest = true;  // never reached: the failure ends the handler
+      });
+    });
+    QVERIFY(box.shown);
+    QVERIFY(!rest);
+    QCOMPARE(box.title, VelmoraApplication::Title());
+    QCOMPARE(box.text, QStringLiteral("cn: 数据库打不开."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+
+  void handlerWithoutFailureShowsNothing() {
+    int runs = 0;
+    const CapturedBox box = CaptureMessageBox([&] { VelmoraApplication::RunHandler([&] { ++runs; }); });
+    QCOMPARE(runs, 1);
+    QVERIFY(!box.shown);
+  }
+
+  void failureEscapingAnEventFunction() {
+    FailingWidget widget;
+    widget.setFocusPolicy(Qt::StrongFocus);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    const CapturedBox box = CaptureMessageBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
+    QVERIFY(box.shown);
+    QCOMPARE(box.text, QStringLiteral("key failed."));
+    // The program goes on: the widget still takes events.
+    QVERIFY(widget.isVisible());
+    QVERIFY(CaptureMessageBox([&] { QTest::keyClick(&widget, Qt::Key_B); }).shown);
+  }
+};
+
+VELMORA_TEST_MAIN(ErrorBoxTest)
+#include "error_box_test.moc"

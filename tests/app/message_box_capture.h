@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// What a modal message box showed while an action ran; the box is closed with its OK button.
+struct CapturedBox {
+  bool shown = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+CapturedBox CaptureMessageBox(const std::function<void()>& action);
