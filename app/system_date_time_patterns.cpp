@@ -32,6 +32,10 @@ QString WithoutTimeZone(const QString& pattern) {
     } else if (!quoted && c == QLatin1Char('t')) {
       while (result.endsWith(QLatin1Char(' '))) result.chop(1);
       while (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('t')) ++i;
+      // A zone in front gives up the spaces after it instead.
+      if (result.isEmpty()) {
+        while (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char(' ')) ++i;
+      }
       continue;
     }
     result += c;

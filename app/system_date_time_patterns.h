@@ -8,6 +8,6 @@
 // and long time patterns and its month, day and AM/PM names.
 velmora::DateTimePatterns SystemDateTimePatterns();
 
-// The pattern without its time-zone parts ("t" to "tttt", with the spaces before them): the
-// values of a table carry no time zone.
+// The pattern without its time-zone parts ("t" to "tttt", with the spaces that set them apart):
+// the values of a table carry no time zone.
 QString WithoutTimeZone(const QString& pattern);
