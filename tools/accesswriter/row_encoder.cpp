@@ -10,6 +10,8 @@ namespace accesswriter {
 
 namespace {
 
+constexpr std::size_t kMaxCompressedMemo = 1024;
+
 // A Jet 3 row keeps its variable column offsets in one byte each; a row longer than 256
 // bytes adds a jump table with one byte per 256-byte boundary the row crosses.
 std::size_t JumpCount(std::size_t lengthWithoutJumps) {
@@ -98,7 +100,8 @@ std::string_view RowEncoder::Encode(const Row& row) {
                 size += value.size();
             } else {
                 if (column.type == ColumnType::Memo) {
-                    text_.Encode(*cell, false, value);
+                    // Access keeps the compressed form for memos of up to 1,024 characters only.
+                    if (text_.Encode(*cell, true, value) > kMaxCompressedMemo) text_.Encode(*cell, false, value);
                 } else {
                     value = *cell;
                 }

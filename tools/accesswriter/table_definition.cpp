@@ -73,7 +73,7 @@ std::string DefinitionBlock(const JetFormat& format, const Table& table, const T
         at += jet4 ? 4 : 2;
         *at++ = static_cast<std::uint8_t>((place.fixed ? kFixedLength : 0) | kUpdatable);
         if (jet4) {
-            *at++ = column.type == ColumnType::Text ? kCompressedUnicode : 0;
+            *at++ = textual ? kCompressedUnicode : 0;
             at += 4;
         }
         Put16(at, place.fixedOffset);
