@@ -148,5 +148,38 @@ TEST_F(WriterFixtures, EveryCellReadsBackAsWritten) {
   }
 }
 
+// Jet 3 rows longer than 256 bytes locate their variable columns through a jump table; rows
+// of different lengths (and nulls between) put the segment boundaries in different places.
+TEST_F(WriterFixtures, Jet3RowsLongerThan256BytesReadBack) {
+  accesswriter::Database database;
+  database.format = accesswriter::FileFormat::Jet3;
+  accesswriter::Table table{"Long", {{"Id", WriterType::LongInteger}}, {}, {}, false};
+  for (int c = 0; c < 5; ++c) table.columns.push_back({"T" + std::to_string(c), WriterType::Text, 255});
+  for (int r = 0; r < 24; ++r) {
+    accesswriter::Row row = {std::to_string(r)};
+    for (int c = 0; c < 5; ++c) {
+      if ((r + c) % 7 == 0) {
+        row.push_back(std::nullopt);
+      } else {
+        row.push_back(std::string(static_cast<std::size_t>((r * 37 + c * 53) % 256), static_cast<char>('a' + c)));
+      }
+    }
+    table.rows.push_back(row);
+  }
+  database.tables.push_back(table);
+  std::string path = (*directory_ / "jet3_long_rows.mdb").string();
+  accesswriter::WriteAccessDatabase(database, path);
+
+  CollectingSink sink;
+  AccessFile::Open(path)->ReadTable("Long", sink);
+  ASSERT_EQ(sink.rows().size(), table.rows.size());
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      ExpectCell(table.columns[c].type, table.rows[r][c], sink.rows()[r][c],
+                 "row " + std::to_string(r) + " column " + std::to_string(c));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::access
