@@ -11,6 +11,7 @@
 #include "connection.h"
 #include "connection_string.h"
 #include "data_set.h"
+#include "error_text.h"
 #include "utf16_bytes.h"
 
 namespace velmora {
@@ -18,15 +19,6 @@ namespace {
 
 const std::filesystem::path kFixtures = VELMORA_ACCESS_FIXTURES;
 const std::filesystem::path kCorpus = VELMORA_ACCESS_CORPUS;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "opened";
-}
 
 // Every record's texts, fields in column order.
 std::vector<std::vector<std::string>> AllTexts(DataSet& ds) {
@@ -114,15 +106,15 @@ TEST(AccessProviderTest, DatabasePasswordMustMatchAndIsNeverShown) {
       {"", "密码无效。"},
       {";Jet OLEDB:Database Password=wrong-pw", "密码无效。"},
       {";Jet OLEDB:Database Password=Secret", "密码无效。"},
-      {";Jet OLEDB:Database Password=secret", "opened"},
-      {";jet oledb:database password=\"secret\"", "opened"},
+      {";Jet OLEDB:Database Password=secret", kNoError},
+      {";jet oledb:database password=\"secret\"", kNoError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);
     Connection cn;
     cn.ConnectionString = base + c.extra;
     EXPECT_EQ(ErrorOf([&] { cn.Open(); }), c.outcome);
-    EXPECT_EQ(cn.State(), c.outcome == "opened" ? ConnectionState::Open : ConnectionState::Closed);
+    EXPECT_EQ(cn.State(), c.outcome == kNoError ? ConnectionState::Open : ConnectionState::Closed);
   }
   EXPECT_EQ(ReadTable(base + ";Jet OLEDB:Database Password=secret", "Guarded"),
             (std::vector<std::vector<std::string>>{{"1"}}));
@@ -135,7 +127,7 @@ TEST(AccessProviderTest, UnknownTableFailsAndLeavesTheDataSetClosed) {
   DataSet ds;
   ds.Connection = &cn;
   ds.CommandText = "NoSuchTable";
-  EXPECT_NE(ErrorOf([&] { ds.Open(); }), "opened");
+  EXPECT_NE(ErrorOf([&] { ds.Open(); }), kNoError);
   EXPECT_FALSE(ds.Active());
   ds.CommandText = "OneRow";
   ds.Open();

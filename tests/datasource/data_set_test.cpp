@@ -1,4 +1,5 @@
 #include "data_set.h"
+#include "error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +87,6 @@ protected:
   DataSet ds;
   MemoryProvider* provider_ = nullptr;
 };
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 TEST_F(DataSetTest, ClosedDataSetRefusesEveryRead) {
   const std::string closed = "ds: Cannot perform this operation on a closed dataset";
