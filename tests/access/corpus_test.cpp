@@ -12,6 +12,7 @@
 #include "collecting_sink.h"
 #include "corpus.h"
 #include "libmdb_oracle.h"
+#include "mdb_reader_oracle.h"
 
 namespace velmora::access {
 namespace {
@@ -135,6 +136,98 @@ TEST(AccessCorpus, EveryValueAgreesWithLibmdb) {
     }
   }
   EXPECT_GT(compared, 0);
+}
+
+// mdb-reader's cell (see tests/oracle/dump_access.mjs) in the spelling of OurText.
+std::string ReaderText(const JsonNode& node, const OwnedValue& ours) {
+  char buffer[64];
+  switch (node.kind) {
+    case JsonNode::Null: return "<null>";
+    case JsonNode::Boolean: return node.text == "true" ? "1" : "0";
+    case JsonNode::Number:
+      if (ours.value.kind == ValueKind::Single || ours.value.kind == ValueKind::Double) {
+        std::snprintf(buffer, sizeof buffer, "%.6g", std::strtod(node.text.c_str(), nullptr));
+        return buffer;
+      }
+      return CanonicalDecimal(node.text);
+    case JsonNode::String: {
+      std::string text = node.text;
+      if (ours.value.kind == ValueKind::Currency || ours.value.kind == ValueKind::Decimal) return CanonicalDecimal(text);
+      if (ours.value.kind == ValueKind::DateTime && text.size() > 10) text[10] = 'T';
+      return text;
+    }
+    default: return "<unexpected " + std::to_string(node.kind) + ">";
+  }
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
+}
+
+TEST(AccessCorpus, TablesPasswordsAndValuesAgreeWithMdbReader) {
+  VELMORA_REQUIRE_CORPUS();
+  if (!MdbReaderAvailable()) {
+    std::printf("skipped: mdb-reader not installed (npm install --prefix tests/oracle)\n");
+    GTEST_SKIP() << "mdb-reader not installed";
+  }
+  int filesCompared = 0;
+  for (const std::string& file : CorpusFiles()) {
+    if (Encrypted(file)) continue;
+    SCOPED_TRACE(file);
+    std::optional<JsonNode> dump = MdbReaderDump(file);
+    if (!dump) {
+      std::printf("mdb-reader cannot read %s; compared with libmdb only\n", file.c_str());
+      continue;
+    }
+    ++filesCompared;
+    auto access = AccessFile::Open(file);
+    const JsonNode* password = dump->Find("password");
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(access->HasDatabasePassword(), password->kind == JsonNode::String);
+    EXPECT_TRUE(access->CheckDatabasePassword(password->text));
+
+    std::vector<std::string> ours, theirs;
+    for (const CatalogEntry& entry : access->Catalog()) {
+      if (entry.tableType == "TABLE") ours.push_back(entry.name);
+    }
+    for (const JsonNode& name : dump->Find("tables")->items) theirs.push_back(name.text);
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(ours, theirs);
+
+    for (const auto& [table, data] : dump->Find("data")->members) {
+      SCOPED_TRACE(table);
+      CollectingSink sink;
+      access->ReadTable(table, sink);
+      const std::vector<JsonNode>& rows = data.Find("rows")->items;
+      ASSERT_EQ(rows.size(), sink.rows().size());
+      std::vector<std::string> ourRows, theirRows;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].items.size(), sink.columns().size());
+        std::string our, their;
+        for (std::size_t c = 0; c < sink.columns().size(); ++c) {
+          const OwnedValue& cell = sink.rows()[r][c];
+          std::optional<std::string> text = OurText(cell);
+          if (!OracleKnowsType(sink.columns()[c].type) || !text) continue;
+          if (cell.value.kind == ValueKind::Binary) text = Hex(cell.bytes);
+          our += *text + "\x1F";
+          their += ReaderText(rows[r].items[c], cell) + "\x1F";
+        }
+        ourRows.push_back(our);
+        theirRows.push_back(their);
+      }
+      std::sort(ourRows.begin(), ourRows.end());
+      std::sort(theirRows.begin(), theirRows.end());
+      EXPECT_EQ(ourRows, theirRows);
+    }
+  }
+  EXPECT_GT(filesCompared, 0);
 }
 
 std::vector<std::vector<std::string>> ReadAsText(const std::string& file, const std::string& table,

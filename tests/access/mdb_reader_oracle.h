@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json_tree.h"
+
+namespace velmora::access {
+
+// The npm package mdb-reader (tests/oracle) as a second independent reader: its dump of a
+// file as one JSON document, or nullopt when node or the package is missing or it fails
+// on the file (it cannot serialise BigInt values, for one).
+bool MdbReaderAvailable();
+std::optional<JsonNode> MdbReaderDump(const std::string& file);
+
+}  // namespace velmora::access
