@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "access/item_text.h"
+#include "canonical_decimal.h"
 #include "collecting_sink.h"
 #include "corpus.h"
 #include "libmdb_oracle.h"
@@ -18,15 +19,6 @@ namespace velmora::access {
 namespace {
 
 bool Encrypted(const std::string& file) { return file.find("office-agile") != std::string::npos; }
-
-std::string CanonicalDecimal(std::string text) {
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
 
 bool OutsideBmp(const std::string& utf8) {
   return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xF8) == 0xF0; });

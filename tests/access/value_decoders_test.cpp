@@ -23,6 +23,10 @@ std::vector<std::uint8_t> DoubleBytes(double d) {
   return Le(bits, 8);
 }
 
+std::vector<int> Fields(const DateTimeParts& d) {
+  return {d.year, d.month, d.day, d.hour, d.minute, d.second, d.nanosecond};
+}
+
 TEST(WholeNumberDecoders, SignAndWidthFollowTheType) {
   struct Case {
     bool (*decode)(Bytes, Value&);
@@ -124,11 +128,7 @@ TEST(DateTimeDecoder, CoversTheWholeRangeIncludingNegativeDays) {
     Value v;
     ASSERT_TRUE(DecodeDateTime(DoubleBytes(c.days), v)) << c.days;
     EXPECT_EQ(v.kind, ValueKind::DateTime);
-    const DateTimeParts& d = v.dateTime;
-    const DateTimeParts& e = c.expected;
-    EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour, d.minute, d.second, d.nanosecond}),
-              std::vector<int>({e.year, e.month, e.day, e.hour, e.minute, e.second, e.nanosecond}))
-        << c.days;
+    EXPECT_EQ(Fields(v.dateTime), Fields(c.expected)) << c.days;
   }
 }
 
@@ -167,11 +167,7 @@ TEST(DateTimeExtendedDecoder, ReadsDaysSecondsAndHundredNanoseconds) {
     ASSERT_EQ(bytes.size(), 42u);
     ASSERT_EQ(DecodeDateTimeExtended(bytes, v), c.ok) << c.text;
     if (!c.ok) continue;
-    const DateTimeParts& d = v.dateTime;
-    const DateTimeParts& e = c.expected;
-    EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour, d.minute, d.second, d.nanosecond}),
-              std::vector<int>({e.year, e.month, e.day, e.hour, e.minute, e.second, e.nanosecond}))
-        << c.text;
+    EXPECT_EQ(Fields(v.dateTime), Fields(c.expected)) << c.text;
   }
 }
 

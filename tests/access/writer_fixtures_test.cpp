@@ -9,6 +9,7 @@
 #include <string>
 
 #include "access/item_text.h"
+#include "canonical_decimal.h"
 #include "collecting_sink.h"
 #include "fixture_set.h"
 
@@ -18,16 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using accesswriter::Cell;
 using WriterType = accesswriter::ColumnType;
-
-// Exact decimal text in one spelling: no trailing fraction zeros, no "-0".
-std::string CanonicalDecimal(std::string text) {
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
 
 // What our reader should have produced for the writer's cell, in the same notation as
 // CellText below; values of float types are compared as numbers instead.
