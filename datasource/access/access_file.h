@@ -65,7 +65,8 @@ public:
 
 class Database;
 
-// One Access database (.mdb/.accdb, Jet 3 to ACE 17), opened read-only.
+// One Access database (.mdb/.accdb, Jet 3 to ACE 17), opened read-only. Use it from one
+// thread at a time.
 class AccessFile {
 public:
   ~AccessFile();

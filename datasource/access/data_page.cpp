@@ -10,7 +10,10 @@ constexpr std::uint16_t kOffsetMask = 0x1FFF;
 }  // namespace
 
 int DataPageRowCount(const JetFormat& format, const ByteView& page) {
-  return page.U16(format.dataRowCountOffset);
+  int count = page.U16(format.dataRowCountOffset);
+  // Each row needs its two-byte entry on the page; a larger count is not a data page.
+  if (format.dataRowCountOffset + 2 + 2 * std::size_t(count) > page.size()) throw DamagedFile("数据页的记录数目无效");
+  return count;
 }
 
 RowSlot DataPageRow(const JetFormat& format, const ByteView& page, int row) {
