@@ -42,10 +42,10 @@ public:
     SQLSetConnectAttr(connection_.Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     const OdbcDriverKind driver = OdbcDriverKindOf(DriverOf(ParseOdbcConnectionString(connectionString)));
     std::string text = OdbcDriverConnectString(connectionString, login, driver);
-    // The output string would repeat the password; we ask for none.
+    // The output string would repeat the password; we ask for none. The length goes as SQL_NTS
+    // since the API's SQLSMALLINT cannot hold every string a user may type.
     const SQLRETURN rc = SQLDriverConnect(connection_.Get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
-                                          SQL_DRIVER_NOPROMPT);
+                                          SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     explicit_bzero(text.data(), text.size());
     connection_.Check(rc, "SQLDriverConnect");
     connection_.MarkConnected();
