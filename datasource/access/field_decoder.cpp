@@ -63,7 +63,11 @@ void FieldDecoder::DecodeOne(std::size_t index, ByteView bytes, Value& out) {
     case StoredType::DateTime: ok = DecodeDateTime(raw, out); break;
     case StoredType::DateTimeExtended: ok = DecodeDateTimeExtended(raw, out); break;
     case StoredType::Guid: ok = DecodeGuid(raw, out); break;
-    case StoredType::Decimal: ok = DecodeDecimal(raw, column.scale, out); break;
+    case StoredType::Decimal:
+      // A calculated Decimal result is stored in a layout of its own that we have not seen
+      // documented; no value is better than a wrong one.
+      if (!column.calculated) ok = DecodeDecimal(raw, column.scale, out);
+      break;
     case StoredType::Text:
       db_.text().Decode(raw, buffer);
       SetBytes(ValueKind::Text, buffer, out);
