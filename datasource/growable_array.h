@@ -1,24 +1,36 @@
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <utility>
 
 namespace velmora {
 
-// A growable array of plain values backed by realloc. Large blocks live in their own
-// mappings that glibc grows with mremap, so growing never holds two copies at once and
-// untouched spare capacity costs no resident memory: a table snapshot stays near its size.
+// A growable array of plain values for tables of hundreds of megabytes. Past a few pages it
+// lives in its own anonymous mapping grown with mremap: growing never copies and never holds
+// the old and the new block at once, and untouched spare capacity costs no resident memory.
+// (malloc only maps blocks above a threshold that rises to 32 MB once such a block is freed;
+// below it, growing copies between heap blocks and briefly holds both.)
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T>);
+  static constexpr std::size_t kMapBytes = 256 * 1024;
 
 public:
   GrowableArray() = default;
-  ~GrowableArray() { std::free(data_); }
+  ~GrowableArray() {
+    if (mapped_) {
+      ::munmap(data_, capacity_ * sizeof(T));
+    } else {
+      std::free(data_);
+    }
+  }
   GrowableArray(const GrowableArray&) = delete;
   GrowableArray& operator=(const GrowableArray&) = delete;
 
@@ -33,10 +45,17 @@ public:
   }
   // Gives back the spare capacity once nothing more will be added.
   void ShrinkToFit() {
-    if (size_ == capacity_ || size_ == 0) return;
-    if (void* shrunk = std::realloc(data_, size_ * sizeof(T))) {
-      data_ = static_cast<T*>(shrunk);
-      capacity_ = size_;
+    if (mapped_) {
+      const std::size_t bytes = PageRounded(size_ * sizeof(T));
+      if (bytes != 0 && bytes < capacity_ * sizeof(T) &&
+          ::mremap(data_, capacity_ * sizeof(T), bytes, 0) != MAP_FAILED) {
+        capacity_ = bytes / sizeof(T);
+      }
+    } else if (size_ != 0 && size_ < capacity_) {
+      if (void* shrunk = std::realloc(data_, size_ * sizeof(T))) {
+        data_ = static_cast<T*>(shrunk);
+        capacity_ = size_;
+      }
     }
   }
 
@@ -45,20 +64,44 @@ public:
   std::size_t Size() const { return size_; }
 
 private:
+  static std::size_t PageRounded(std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+  }
+
   void Grow(std::size_t extra) {
     std::size_t wanted = size_ + extra;
     std::size_t next = capacity_ < 1024 ? 1024 : capacity_ + capacity_ / 2;
     if (next < wanted) next = wanted;
-    if (next > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* grown = std::realloc(data_, next * sizeof(T));
-    if (!grown) throw std::bad_alloc();
-    data_ = static_cast<T*>(grown);
-    capacity_ = next;
+    if (next > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
+    std::size_t bytes = next * sizeof(T);
+    if (bytes < kMapBytes) {
+      void* grown = std::realloc(data_, bytes);
+      if (!grown) throw std::bad_alloc();
+      data_ = static_cast<T*>(grown);
+    } else {
+      bytes = PageRounded(bytes);
+      void* grown = mapped_ ? ::mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE)
+                            : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (grown == MAP_FAILED) throw std::bad_alloc();
+      // Huge pages: a table is written once, front to back, and every 4 KB page's first
+      // touch is otherwise a fault of its own.
+      ::madvise(grown, bytes, MADV_HUGEPAGE);
+      if (!mapped_) {
+        if (size_ != 0) std::memcpy(grown, data_, size_ * sizeof(T));
+        std::free(data_);
+        mapped_ = true;
+      }
+      data_ = static_cast<T*>(grown);
+    }
+    capacity_ = bytes / sizeof(T);
   }
 
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  bool mapped_ = false;
 };
 
 }  // namespace velmora

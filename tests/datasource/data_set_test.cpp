@@ -216,6 +216,28 @@ TEST(SnapshotTest, StoresEveryKindAsItsDisplayText) {
   }
 }
 
+// Large enough that text and offsets move from the heap into growing mappings.
+TEST(SnapshotTest, KeepsEveryCellOfALargeTable) {
+  Snapshot snapshot{DateTimePatterns{}};
+  snapshot.AddColumn("Id");
+  snapshot.AddColumn("Label");
+  constexpr int kRows = 300'000;
+  std::string label;
+  for (int row = 0; row < kRows; ++row) {
+    snapshot.AppendValue(IntegerValue(row));
+    label = "row " + std::to_string(row) + std::string(static_cast<std::size_t>(row % 7), '*');
+    snapshot.AppendValue(TextValue(label));
+    snapshot.EndRow();
+  }
+  snapshot.Finish();
+  ASSERT_EQ(snapshot.RowCount(), kRows);
+  for (int row = 0; row < kRows; ++row) {
+    ASSERT_EQ(snapshot.Cell(row, 0), std::to_string(row));
+    ASSERT_EQ(snapshot.Cell(row, 1),
+              "row " + std::to_string(row) + std::string(static_cast<std::size_t>(row % 7), '*'));
+  }
+}
+
 TEST(SnapshotTest, RefusesRowsThatDoNotMatchTheColumns) {
   Snapshot snapshot{DateTimePatterns{}};
   snapshot.AddColumn("a");
