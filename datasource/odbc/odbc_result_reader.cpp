@@ -17,7 +17,7 @@ namespace {
 constexpr SQLULEN kBlockRows = 512;
 
 enum class Kind : std::uint8_t {
-  Boolean, Integer, UnsignedInteger, Single, Double, Date, Time, Timestamp, Guid,  // fixed size
+  Boolean, Int16, Int32, Int64, UInt64, Single, Double, Date, Time, Timestamp, Guid,  // fixed size
   DecimalText, Text, WideText, Binary,
 };
 
@@ -29,8 +29,10 @@ struct KindLayout {
 KindLayout LayoutOf(Kind kind) {
   switch (kind) {
     case Kind::Boolean: return {SQL_C_BIT, sizeof(SQLCHAR)};
-    case Kind::Integer: return {SQL_C_SBIGINT, sizeof(SQLBIGINT)};
-    case Kind::UnsignedInteger: return {SQL_C_UBIGINT, sizeof(SQLUBIGINT)};
+    case Kind::Int16: return {SQL_C_SSHORT, sizeof(SQLSMALLINT)};
+    case Kind::Int32: return {SQL_C_SLONG, sizeof(SQLINTEGER)};
+    case Kind::Int64: return {SQL_C_SBIGINT, sizeof(SQLBIGINT)};
+    case Kind::UInt64: return {SQL_C_UBIGINT, sizeof(SQLUBIGINT)};
     case Kind::Single: return {SQL_C_FLOAT, sizeof(SQLREAL)};
     case Kind::Double: return {SQL_C_DOUBLE, sizeof(SQLDOUBLE)};
     case Kind::Date: return {SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)};
@@ -48,10 +50,12 @@ KindLayout LayoutOf(Kind kind) {
 Kind KindOf(SQLSMALLINT sqlType, bool isUnsigned) {
   switch (sqlType) {
     case SQL_BIT: return Kind::Boolean;
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER: return Kind::Integer;
-    case SQL_BIGINT: return isUnsigned ? Kind::UnsignedInteger : Kind::Integer;
+    // Each integer type in a C type that holds it whether signed or not. Drivers need not
+    // convert to a wider C type (the MDBTools driver refuses SMALLINT as SBIGINT).
+    case SQL_TINYINT: return Kind::Int16;
+    case SQL_SMALLINT: return isUnsigned ? Kind::Int32 : Kind::Int16;
+    case SQL_INTEGER: return isUnsigned ? Kind::Int64 : Kind::Int32;
+    case SQL_BIGINT: return isUnsigned ? Kind::UInt64 : Kind::Int64;
     case SQL_REAL: return Kind::Single;
     case SQL_FLOAT:  // ODBC's FLOAT is double precision
     case SQL_DOUBLE: return Kind::Double;
@@ -128,7 +132,7 @@ private:
         name.resize(static_cast<std::size_t>(nameLength) + 1);
       }
       bool isUnsigned = false;
-      if (sqlType == SQL_BIGINT) {
+      if (sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER || sqlType == SQL_BIGINT) {
         SQLLEN flag = SQL_FALSE;
         if (SQL_SUCCEEDED(SQLColAttribute(statement_.Get(), number, SQL_DESC_UNSIGNED, nullptr, 0,
                                           nullptr, &flag))) {
@@ -204,11 +208,19 @@ private:
         value.kind = ValueKind::Boolean;
         value.boolean = bytes[0] != 0;
         break;
-      case Kind::Integer:
+      case Kind::Int16:
+        value.kind = ValueKind::Integer;
+        value.integer = Load<SQLSMALLINT>(bytes);
+        break;
+      case Kind::Int32:
+        value.kind = ValueKind::Integer;
+        value.integer = Load<SQLINTEGER>(bytes);
+        break;
+      case Kind::Int64:
         value.kind = ValueKind::Integer;
         value.integer = Load<SQLBIGINT>(bytes);
         break;
-      case Kind::UnsignedInteger: {
+      case Kind::UInt64: {
         const auto number = Load<SQLUBIGINT>(bytes);
         if (number <= static_cast<SQLUBIGINT>(INT64_MAX)) {
           value.kind = ValueKind::Integer;
