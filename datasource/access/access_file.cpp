@@ -22,10 +22,9 @@ auto Guarded(const std::string& file, Work work) -> decltype(work()) {
     return work();
   } catch (const DamagedFile& e) {
     throw AccessError("数据库 " + Quoted(file) + " 需要修复或不是数据库文件：" + e.what() + "。");
+  } catch (const ForeignFile&) {
+    throw AccessError("不可识别的数据库格式 " + Quoted(file) + "。");
   } catch (const UnsupportedFile& e) {
-    if (std::string_view(e.what()) == "文件不是 Access 数据库") {
-      throw AccessError("不可识别的数据库格式 " + Quoted(file) + "。");
-    }
     throw AccessError("无法打开数据库 " + Quoted(file) + "：" + e.what() + "。");
   }
 }

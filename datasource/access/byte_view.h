@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "access/damaged_file.h"
+#include "access/reader_faults.h"
 
 namespace velmora::access {
 

@@ -18,21 +18,19 @@ constexpr int kCodePageOffset = 0x3C;
 constexpr int kDatabaseKeyOffset = 0x3E;
 constexpr int kPasswordOffset = 0x42;
 
-const char* const kNotAccess = "文件不是 Access 数据库";
-
 }  // namespace
 
 Database::Database(FileBytes bytes) : bytes_(std::move(bytes)) {
   std::span<const std::uint8_t> file = bytes_.bytes();
   if (file.size() < 0x80 || !std::equal(std::begin(kMagic), std::end(kMagic), file.begin())) {
-    throw UnsupportedFile(kNotAccess);
+    throw ForeignFile();
   }
   std::string_view signature(reinterpret_cast<const char*>(file.data()) + 4, 15);
-  if (signature != kJetSignature && signature != kAceSignature) throw UnsupportedFile(kNotAccess);
+  if (signature != kJetSignature && signature != kAceSignature) throw ForeignFile();
   format_ = JetFormatForVersion(file[0x14]);
   if (format_ == nullptr) throw UnsupportedFile("无法识别的 Access 文件版本");
   if ((format_->generation == Generation::Ace) != (signature == kAceSignature)) {
-    throw UnsupportedFile(kNotAccess);
+    throw ForeignFile();
   }
   if (file.size() < format_->pageSize) throw DamagedFile("文件在第一页之内就结束了");
   pageCount_ = static_cast<std::uint32_t>(

@@ -16,9 +16,9 @@ FileBytes FileBytes::Map(const std::string& path) {
   if (fd < 0) throw std::system_error(errno, std::generic_category());
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int error = errno != 0 ? errno : EINVAL;
+    int error = S_ISREG(st.st_mode) ? errno : EINVAL;  // a folder or device is no database
     ::close(fd);
-    throw std::system_error(S_ISREG(st.st_mode) ? error : EINVAL, std::generic_category());
+    throw std::system_error(error, std::generic_category());
   }
   FileBytes result;
   if (st.st_size > 0) {

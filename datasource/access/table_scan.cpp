@@ -30,9 +30,12 @@ void ScanTable(const Database& db, const TableDefinition& table,
   std::vector<FieldSlice> fields;
   std::vector<std::uint32_t> pages = UsageMapPages(db, table.usageMap);
   // A table's pages mostly lie in runs; mapping each run at once saves a fault per page.
-  for (std::size_t run = 0, end; run < pages.size(); run = end) {
-    for (end = run + 1; end < pages.size() && pages[end] == pages[end - 1] + 1;) ++end;
+  std::size_t run = 0;
+  while (run < pages.size()) {
+    std::size_t end = run + 1;
+    while (end < pages.size() && pages[end] == pages[end - 1] + 1) ++end;
     db.Prefetch(pages[run], static_cast<std::uint32_t>(end - run));
+    run = end;
   }
   for (std::uint32_t number : pages) {
     ByteView page = db.Page(number);

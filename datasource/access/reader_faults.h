@@ -12,6 +12,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Raised for files that are no Access database at all (a picture, text, nothing).
+class ForeignFile : public std::runtime_error {
+public:
+  ForeignFile() : std::runtime_error("not an Access database") {}
+};
+
 // Raised for files the reader recognises but will not read (encrypted, unknown version).
 class UnsupportedFile : public std::runtime_error {
 public:
