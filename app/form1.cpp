@@ -12,6 +12,7 @@
 #include "build_listing.h"
 #include "connection_string.h"
 #include "login_dialog.h"
+#include "output_text.h"
 #include "system_date_time_patterns.h"
 #include "velmora_application.h"
 #include "window_font.h"
@@ -85,13 +86,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   OpenDlg->setFileMode(QFileDialog::AnyFile);
   OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
 
-  mohtml->setUtf8(true);
+  SetOutputText(*mohtml, {});
   mohtml->setFont(font());
   mohtml->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
                         QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
   mohtml->setMarginWidth(1, 0);
-  // Enter types the page's own line end.
-  mohtml->setEolMode(QsciScintilla::EolWindows);
   mohtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mohtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -185,7 +184,7 @@ void TForm1::rgtypeClick() {
 
 void TForm1::Button1Click() {
   const velmora::PageText page = BuildHtml();
-  ShowOutputText(page.View());
+  SetOutputText(*mohtml, page.View());
   BringToFront(plhtml);
 }
 
@@ -248,15 +247,4 @@ void TForm1::BringToFront(QWidget* page) {
       button->setShortcut(each == page ? QKeySequence::mnemonic(button->text()) : QKeySequence());
     }
   }
-}
-
-void TForm1::ShowOutputText(std::string_view text) {
-  // The page goes in as the UTF-8 bytes it is, with no undo record: a copy of a large page
-  // kept for undo would double the memory it takes.
-  mohtml->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-  mohtml->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-  mohtml->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
-                        text.data());
-  mohtml->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-  mohtml->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }

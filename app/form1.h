@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <string_view>
 
 #include "connection.h"
 #include "data_set.h"
@@ -52,5 +51,4 @@ private:
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
   void BringToFront(QWidget* page);
-  void ShowOutputText(std::string_view text);
 };
