@@ -17,12 +17,13 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// A leading '=' would read as the second half of an escaped "==" in the key.
+// A leading '=' would read as the second half of an escaped "==" in the key, a leading '{'
+// as the start of an ODBC-style braced value.
 bool NeedsQuotes(std::string_view value) {
   if (value.empty()) return false;
   return value.find(';') != std::string_view::npos || value.front() == '"' ||
-         value.front() == '\'' || value.front() == '=' || IsBlank(value.front()) ||
-         IsBlank(value.back());
+         value.front() == '\'' || value.front() == '=' || value.front() == '{' ||
+         IsBlank(value.front()) || IsBlank(value.back());
 }
 
 [[noreturn]] void ThrowMalformed(std::size_t index) {
@@ -76,10 +77,34 @@ std::string ReadQuotedValue(std::string_view text, std::size_t& pos) {
   return value;
 }
 
+// An ODBC string ("Driver={…};PWD={a;b}") goes to ODBC as typed, but must get through this
+// parser first: a braced value ("}}" inside stands for '}') is one value, braces kept.
+std::size_t BracedValueEnd(std::string_view text, std::size_t open) {
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] != '}') continue;
+    if (i + 1 < text.size() && text[i + 1] == '}') {
+      ++i;
+      continue;
+    }
+    return i + 1;
+  }
+  return std::string_view::npos;
+}
+
 std::string ReadValue(std::string_view text, std::size_t& pos) {
   while (pos < text.size() && IsBlank(text[pos])) ++pos;
   if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
     return ReadQuotedValue(text, pos);
+  }
+  if (pos < text.size() && text[pos] == '{') {
+    const std::size_t end = BracedValueEnd(text, pos);
+    if (end != std::string_view::npos) {
+      std::string value(text.substr(pos, end - pos));
+      pos = end;
+      while (pos < text.size() && IsBlank(text[pos])) ++pos;
+      if (pos < text.size() && text[pos] != ';') ThrowMalformed(pos);
+      return value;
+    }
   }
   const std::size_t end = std::min(text.find(';', pos), text.size());
   std::string value(Trim(text.substr(pos, end - pos)));

@@ -8,8 +8,8 @@
 namespace velmora {
 
 // The connection string for an Access database file, as the file chooser writes it. A path
-// that cannot stand unquoted (a ';', a leading quote or '=', blanks at either end) is quoted so the
-// string still names the file.
+// that cannot stand unquoted (a ';', a leading quote, '=' or '{', blanks at either end) is
+// quoted so the string still names the file.
 std::string AccessConnectionString(const std::string& path);
 
 // A connection string's key=value pairs. Keys compare case-insensitively and trimmed; when a
@@ -32,6 +32,7 @@ private:
 
 // Splits a connection string by OLE DB's rules: pairs separated by ';', a key's '=' written as
 // "==", values trimmed unless quoted with " or ' (a doubled quote inside stands for one).
+// ODBC's braced values ("{a;b}") are taken whole, braces kept, for the ODBC provider.
 // Throws std::runtime_error naming the position of a malformed part.
 ConnectionProperties ParseConnectionString(std::string_view text);
 

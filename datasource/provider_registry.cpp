@@ -21,8 +21,8 @@ struct Registration {
   ProviderFactory open;
 };
 
-// Every provider we stand in for, by the name a connection string gives. An ODBC provider
-// registers here as "MSDASQL".
+// Every provider we stand in for, by the name a connection string gives; "MSDASQL" is ADO's
+// bridge to ODBC.
 constexpr Registration kProviders[] = {
     {"Microsoft.Jet.OLEDB.4.0", OpenAccessProvider},
     {"Microsoft.Jet.OLEDB.3.51", OpenAccessProvider},

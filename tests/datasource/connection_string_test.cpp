@@ -25,6 +25,7 @@ TEST(AccessConnectionStringTest, QuotesOnlyPathsThatCannotStandUnquoted) {
       {"trail.mdb ", "\"trail.mdb \""},
       {"tab.mdb\t", "\"tab.mdb\t\""},
       {"=eq.mdb", "\"=eq.mdb\""},
+      {"{braced}.mdb", "\"{braced}.mdb\""},
       {"/tmp/a=b.mdb", "/tmp/a=b.mdb"},
   };
   for (const Case& c : cases) {
@@ -63,6 +64,10 @@ TEST(ParseConnectionStringTest, SplitsTrimsUnquotesAndFoldsKeyCase) {
       {"A=", {{"A", ""}}},
       {"A=1;a=2", {{"A", "2"}}},
       {";;A=1;;B=2;", {{"A", "1"}, {"B", "2"}}},
+      // ODBC's braces hold a ';' and keep their text for the ODBC driver manager.
+      {"Driver={SQLite3 ODBC Driver};PWD={a;b}}c} ;X=1",
+       {{"Driver", "{SQLite3 ODBC Driver}"}, {"PWD", "{a;b}}c}"}, {"X", "1"}}},
+      {"A={unclosed;B=2", {{"A", "{unclosed"}, {"B", "2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -96,6 +101,8 @@ TEST(ParseConnectionStringTest, MalformedStringsNameWhereTheyGoWrong) {
       {"A=\"open", 2},
       {"A='open\"", 2},
       {"A=\"x\" y;B=1", 6},
+      {"A={x} y", 6},
+      {"A=x{y;z}", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
