@@ -87,7 +87,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
 
   SetOutputText(*mohtml, {});
-  mohtml->setFont(font());
+  // QScintilla hands the family over as Latin-1 and sizes by points: it gets the face "宋体"
+  // stands for, at the points of the window's 12 pixels.
+  QFont boxFont = font();
+  boxFont.setFamily(QFontInfo(font()).family());
+  boxFont.setPointSizeF(boxFont.pixelSize() * 72.0 / mohtml->logicalDpiY());
+  mohtml->setFont(boxFont);
   mohtml->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
                         QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
   mohtml->setMarginWidth(1, 0);

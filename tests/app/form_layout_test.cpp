@@ -197,6 +197,16 @@ private slots:
     QCOMPARE(form.Label1->fontMetrics().horizontalAdvance(form.Label1->text()), 54);
   }
 
+  // The output box shows its text in the face the window's font stands for, at 12 pixels.
+  void outputBoxFont() {
+    TForm1 form;
+    char family[128] = {};
+    form.mohtml->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void*>(family));
+    QCOMPARE(QString::fromLatin1(family), QFontInfo(form.font()).family());
+    const double points = form.mohtml->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0UL) / 100.0;
+    QCOMPARE(qRound(points * form.mohtml->logicalDpiY() / 72.0), 12);
+  }
+
   void everyControl() {
     TForm1 form;
     for (const ControlCase& control : kControls) {
