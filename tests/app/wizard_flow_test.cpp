@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -279,6 +280,20 @@ private slots:
     QVERIFY(Entries(form.listboxnew).isEmpty());
     QCOMPARE(form.lblcount->text(), QStringLiteral("0"));
     QCOMPARE(form.pb->maximum(), 0);
+    // The empty range draws as an empty bar, not as Qt's moving busy indicator.
+    form.pltype->raise();
+    QProgressBar emptyBar(form.pltype);
+    emptyBar.setGeometry(form.pb->geometry());
+    emptyBar.setTextVisible(false);
+    emptyBar.setRange(0, 1);
+    emptyBar.setValue(0);
+    QCOMPARE(form.pb->grab().toImage(), emptyBar.grab().toImage());
+    QProgressBar busyBar(form.pltype);
+    busyBar.setGeometry(form.pb->geometry());
+    busyBar.setTextVisible(false);
+    busyBar.setRange(0, 0);
+    QVERIFY(busyBar.grab().toImage() != emptyBar.grab().toImage());  // what it would look like
+    form.plone->raise();
 
     // A table that cannot be opened: both lists are empty already and `ds` is closed; the
     // count and the progress range keep their values.

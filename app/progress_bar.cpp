@@ -1,0 +1,8 @@
+#include "progress_bar.h"
+
+#include <QStyleOptionProgressBar>
+
+void ProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
+  QProgressBar::initStyleOption(option);
+  if (option->minimum == option->maximum) option->maximum = option->minimum + 1;
+}
