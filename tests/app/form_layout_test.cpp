@@ -1,5 +1,6 @@
 // The window as it is first shown: every control's parent, place, caption or contents, keyboard
 // order and starting state, the font's measure, the pictures and resizing.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
@@ -180,6 +182,7 @@ private slots:
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmora 数据库向导"));
     QCOMPARE(form.size(), QSize(449, 310));
     QCOMPARE(form.pos(), QPoint(192, 107));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
     QCOMPARE(form.font().family(), QStringLiteral("宋体"));
     QCOMPARE(form.font().pixelSize(), 12);
     QVERIFY(form.font().styleStrategy() & QFont::NoAntialias);

@@ -309,6 +309,25 @@ private slots:
     QCOMPARE(form.lblcount->text(), QStringLiteral("0"));
   }
 
+  void arrowKeysOpenEachTablePassed() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    OpenMemoryDatabase(form, {kPeople, kEmpty});
+    form.cmbtable->setFocus();
+    QTest::keyClick(form.cmbtable, Qt::Key_Down);
+    QCOMPARE(form.ds.CommandText, std::string("People"));
+    QCOMPARE(form.listbox->count(), 4);
+    ChooseTableAndFields(form, 0, {QStringLiteral("Id")});
+    QTest::keyClick(form.cmbtable, Qt::Key_Down);
+    QCOMPARE(form.ds.CommandText, std::string("Empty"));
+    QCOMPARE(Entries(form.listbox), QStringList{QStringLiteral("Only")});
+    QVERIFY(Entries(form.listboxnew).isEmpty());
+    QTest::keyClick(form.cmbtable, Qt::Key_Up);
+    QCOMPARE(form.ds.CommandText, std::string("People"));
+    QCOMPARE(form.lblcount->text(), QStringLiteral("2"));
+  }
+
   // Each case selects an entry (or none) of a list and presses a button; the lists start as
   // the People table's fields with none shown.
   void movingFieldNames() {
