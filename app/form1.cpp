@@ -1,10 +1,8 @@
 #include "form1.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMimeData>
 #include <QRadioButton>
 #include <Qsci/qsciscintilla.h>
 #include <cstdint>
@@ -12,7 +10,7 @@
 #include "build_listing.h"
 #include "connection_string.h"
 #include "login_dialog.h"
-#include "output_text.h"
+#include "output_box.h"
 #include "system_date_time_patterns.h"
 #include "velmora_application.h"
 #include "window_font.h"
@@ -86,18 +84,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   OpenDlg->setFileMode(QFileDialog::AnyFile);
   OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
 
-  SetOutputText(*mohtml, {});
-  // QScintilla hands the family over as Latin-1 and sizes by points: it gets the face "宋体"
-  // stands for, at the points of the window's 12 pixels.
-  QFont boxFont = font();
-  boxFont.setFamily(QFontInfo(font()).family());
-  boxFont.setPointSizeF(boxFont.pixelSize() * 72.0 / mohtml->logicalDpiY());
-  mohtml->setFont(boxFont);
-  mohtml->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
-                        QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
-  mohtml->setMarginWidth(1, 0);
-  mohtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mohtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SetUpOutputBox(*mohtml, font());
 
   cn.LoginHandler = [this](const std::string& database, const std::string& userName) {
     return AskForLogin(this, database, userName);
@@ -200,21 +187,7 @@ void TForm1::Button2Click() {
   BringToFront(pltype);
 }
 
-void TForm1::btcopyClick() {
-  mohtml->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
-  // The bytes go to the clipboard as they are: QsciScintilla's own copy would first widen a
-  // page of hundreds of megabytes to UTF-16.
-  const long length = mohtml->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  // Room for the terminating NUL Scintilla writes, so even an empty box gets a buffer of its own.
-  QByteArray text(length + 1, Qt::Uninitialized);
-  mohtml->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length) + 1,
-                        static_cast<void*>(text.data()));
-  text.resize(length);
-  auto* copy = new QMimeData;
-  copy->setData(QStringLiteral("text/plain;charset=utf-8"), text);
-  copy->setData(QStringLiteral("text/plain"), text);
-  QApplication::clipboard()->setMimeData(copy);
-}
+void TForm1::btcopyClick() { SelectAllAndCopy(*mohtml); }
 
 void TForm1::btokClick() { close(); }
 

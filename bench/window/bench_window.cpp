@@ -13,7 +13,7 @@
 #include "bench_measure.h"
 #include "build_listing.h"
 #include "form1.h"
-#include "output_text.h"
+#include "output_box.h"
 #include "sample_table_provider.h"
 #include "velmora_application.h"
 
