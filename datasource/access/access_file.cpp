@@ -21,11 +21,11 @@ auto Guarded(const std::string& file, Work work) -> decltype(work()) {
   try {
     return work();
   } catch (const DamagedFile& e) {
-    throw AccessError("数据库 " + Quoted(file) + " 需要修复或不是数据库文件：" + e.what() + "。");
+    throw AccessError("数据库 " + Quoted(file) + " 需要修复或不是数据库文件：" + e.what());
   } catch (const ForeignFile&) {
-    throw AccessError("不可识别的数据库格式 " + Quoted(file) + "。");
+    throw AccessError("不可识别的数据库格式 " + Quoted(file));
   } catch (const UnsupportedFile& e) {
-    throw AccessError("无法打开数据库 " + Quoted(file) + "：" + e.what() + "。");
+    throw AccessError("无法打开数据库 " + Quoted(file) + "：" + e.what());
   }
 }
 
@@ -45,9 +45,9 @@ std::unique_ptr<AccessFile> AccessFile::Open(const std::string& path) {
       return FileBytes::Map(path);
     } catch (const std::system_error& e) {
       int error = e.code().value();
-      if (error == ENOENT) throw AccessError("找不到文件 " + Quoted(path) + "。");
-      if (error == EACCES || error == EPERM) throw AccessError("没有权限打开文件 " + Quoted(path) + "。");
-      throw AccessError("不可识别的数据库格式 " + Quoted(path) + "。");
+      if (error == ENOENT) throw AccessError("找不到文件 " + Quoted(path));
+      if (error == EACCES || error == EPERM) throw AccessError("没有权限打开文件 " + Quoted(path));
+      throw AccessError("不可识别的数据库格式 " + Quoted(path));
     }
   }();
   return std::unique_ptr<AccessFile>(new AccessFile(OpenDatabase(std::move(bytes), path), path));
@@ -72,9 +72,9 @@ std::vector<CatalogEntry> AccessFile::Catalog() const {
 void AccessFile::ReadTable(std::string_view tableName, RowSink& sink) const {
   std::vector<CatalogObject> objects = Guarded(displayName_, [&] { return ReadCatalogObjects(*database_); });
   const CatalogObject* object = FindTable(objects, tableName);
-  if (object == nullptr) throw AccessError("找不到输入表或查询 " + Quoted(std::string(tableName)) + "。");
+  if (object == nullptr) throw AccessError("找不到输入表或查询 " + Quoted(std::string(tableName)));
   if (object->type != kTableObject) {
-    throw AccessError("表 " + Quoted(object->name) + " 是链接表，其数据不在数据库 " + Quoted(displayName_) + " 中。");
+    throw AccessError("表 " + Quoted(object->name) + " 是链接表，其数据不在数据库 " + Quoted(displayName_) + " 中");
   }
   Guarded(displayName_, [&] {
     TableDefinition table = ReadTableDefinition(*database_, object->id & 0x00FFFFFF);

@@ -13,7 +13,7 @@
 namespace velmora::access {
 
 // Thrown for every file the reader refuses; what() is a Chinese message naming the file,
-// modelled on Access's own (e.g. "不可识别的数据库格式 '/path/x.mdb'。").
+// modelled on Access's own (e.g. "不可识别的数据库格式 '/path/x.mdb'").
 class AccessError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;

@@ -108,12 +108,12 @@ TEST(ForeignFiles, AreRefusedAsUnrecognisedFormat) {
     const char* message;
   };
   const Case cases[] = {
-      {"empty", {}, "不可识别的数据库格式 'x.mdb'。"},
-      {"png", png, "不可识别的数据库格式 'x.mdb'。"},
-      {"noise", noise, "不可识别的数据库格式 'x.mdb'。"},
-      {"text", ByteList{'h', 'e', 'l', 'l', 'o'}, "不可识别的数据库格式 'x.mdb'。"},
-      {"signature then nothing", jetOnly, "数据库 'x.mdb' 需要修复或不是数据库文件：文件在第一页之内就结束了。"},
-      {"ACE signature on a Jet 4 file", aceSignatureJet4Version, "不可识别的数据库格式 'x.mdb'。"},
+      {"empty", {}, "不可识别的数据库格式 'x.mdb'"},
+      {"png", png, "不可识别的数据库格式 'x.mdb'"},
+      {"noise", noise, "不可识别的数据库格式 'x.mdb'"},
+      {"text", ByteList{'h', 'e', 'l', 'l', 'o'}, "不可识别的数据库格式 'x.mdb'"},
+      {"signature then nothing", jetOnly, "数据库 'x.mdb' 需要修复或不是数据库文件：文件在第一页之内就结束了"},
+      {"ACE signature on a Jet 4 file", aceSignatureJet4Version, "不可识别的数据库格式 'x.mdb'"},
   };
   for (const Case& c : cases) {
     try {
@@ -132,8 +132,8 @@ TEST(ForeignFiles, MissingFilesAndFoldersNameThePath) {
     std::string path;
     std::string message;
   };
-  for (const Case& c : {Case{missing, "找不到文件 '" + missing + "'。"},
-                        Case{folder, "不可识别的数据库格式 '" + folder + "'。"}}) {
+  for (const Case& c : {Case{missing, "找不到文件 '" + missing + "'"},
+                        Case{folder, "不可识别的数据库格式 '" + folder + "'"}}) {
     try {
       AccessFile::Open(c.path);
       ADD_FAILURE() << c.path << " was opened";

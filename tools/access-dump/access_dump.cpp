@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   try {
     auto file = AccessFile::Open(args[0]);
     if (file->HasDatabasePassword() && !file->CheckDatabasePassword(password)) {
-      std::cerr << (passwordGiven ? "密码无效。" : "数据库 '" + args[0] + "' 设有密码，请用 --password 给出。")
+      std::cerr << (passwordGiven ? "密码无效" : "数据库 '" + args[0] + "' 设有密码，请用 --password 给出")
                 << "\n";
       return 1;
     }
