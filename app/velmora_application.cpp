@@ -40,7 +40,7 @@ QString ApplicationTitleFor(const QString& executablePath) {
   const qsizetype dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
   if (name.isEmpty()) return name;
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  return name.left(1) + name.mid(1).toLower();
 }
 
 QString ErrorBoxText(QString message) {

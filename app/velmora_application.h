@@ -35,8 +35,8 @@ public:
 };
 
 // The application title for an executable: its file name without the folder, cut at the first
-// full stop, the first letter in upper case and the others in lower case ("velmora" gives
-// "Velmora", "VELMORA.EXE" too).
+// full stop, every letter after the first in lower case and the first as it stands
+// ("VELMORA.EXE" gives "Velmora", "velmora" stays "velmora").
 QString ApplicationTitleFor(const QString& executablePath);
 
 // A failure's message as the error box shows it: a full stop is appended when the last

@@ -26,10 +26,10 @@ private slots:
       const char* title;
     };
     const Case cases[] = {
-        {"/usr/bin/velmora", "Velmora"},
-        {"velmora", "Velmora"},
+        {"/usr/bin/velmora", "velmora"},
+        {"velmora", "velmora"},
         {"/opt/VELMORA.EXE", "Velmora"},
-        {"/x/my.wizard.bin", "My"},
+        {"/x/my.wizard.bin", "my"},
         {"/x/Data-Wizard", "Data-wizard"},
         {"/x/.hidden", ""},
         {"/x/数据Wizard", "数据wizard"},
@@ -37,7 +37,7 @@ private slots:
     for (const Case& c : cases) {
       QCOMPARE(ApplicationTitleFor(QString::fromUtf8(c.executable)), QString::fromUtf8(c.title));
     }
-    QCOMPARE(VelmoraApplication::Title(), QStringLiteral("App_error_box_test"));
+    QCOMPARE(VelmoraApplication::Title(), QStringLiteral("app_error_box_test"));
   }
 
   void fullStopRule() {
