@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "data_link_file.h"
+#include "odbc_connection_string.h"
 
 namespace velmora {
 namespace {
@@ -19,13 +19,18 @@ std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
 
 }  // namespace
 
-std::string LoginUserName(const ConnectionProperties& resolvedProperties) {
-  return std::string(FirstChars(resolvedProperties.Find("User ID").value_or(""), kLoginUserNameMaxChars));
+std::string LoginUserName(const ResolvedConnectionString& resolved) {
+  if (IsOdbcConnectionString(resolved.text)) {
+    std::string name = OdbcLoginUserName(resolved.text);
+    name.resize(FirstChars(name, kLoginUserNameMaxChars).size());
+    return name;
+  }
+  return std::string(FirstChars(resolved.properties.Find("User ID").value_or(""), kLoginUserNameMaxChars));
 }
 
 std::string LoginUserNamePrefill(std::string_view connectionString) {
   try {
-    return LoginUserName(ResolveConnectionString(connectionString).properties);
+    return LoginUserName(ResolveConnectionString(connectionString));
   } catch (const std::exception&) {
     return {};
   }

@@ -3,16 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "connection_string.h"
+#include "data_link_file.h"
 
 namespace velmora {
 
 // The longest user name the login dialog takes, in characters.
 inline constexpr std::size_t kLoginUserNameMaxChars = 31;
 
-// The user name the login dialog starts with: the "User ID" of the connection string (its
-// data link file's, when it names one), cut to kLoginUserNameMaxChars characters.
-std::string LoginUserName(const ConnectionProperties& resolvedProperties);
+// The user name the login dialog starts with, cut to kLoginUserNameMaxChars characters: the
+// "User ID" of the connection string (its data link file's, when it names one), or for an ODBC
+// string its "UID", read by ODBC's brace rules.
+std::string LoginUserName(const ResolvedConnectionString& resolved);
 // The same for a connection string as typed; empty when it or its data link file cannot be
 // read (opening reports that).
 std::string LoginUserNamePrefill(std::string_view connectionString);

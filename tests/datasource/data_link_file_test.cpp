@@ -127,6 +127,8 @@ TEST_F(DataLinkFileOnDiskTest, FileNameBringsTheLinkedPropertiesAndKeysBesideItW
 
 TEST_F(DataLinkFileOnDiskTest, LoginUserNamePrefill) {
   const std::string udl = Write("link.udl", Utf16LeBytes(kUdlBody));
+  const std::string odbcUdl =
+      Write("odbc.udl", Utf16LeBytes(u"[oledb]\r\nProvider=MSDASQL;Driver={SQLite3};UID={王;五}\r\n"));
   const std::string longName(40, 'n');
   std::string longChinese;
   for (int i = 0; i < 40; ++i) longChinese += "名";
@@ -142,8 +144,16 @@ TEST_F(DataLinkFileOnDiskTest, LoginUserNamePrefill) {
       {"User ID=" + longName, std::string(31, 'n')},
       {"User ID=" + longChinese, longChinese.substr(0, 31 * 3)},
       {"FILE NAME=" + udl, "李雷"},
+      {"File Name=" + odbcUdl, "王;五"},
       {"File Name=" + (dir_ / "missing.udl").string(), ""},
       {"User ID=\"unterminated", ""},
+      // ODBC strings name the user UID, braced by ODBC's rules; "User ID" means nothing there.
+      {"Driver={SQLite3};uid={Li;Lei};PWD={a;b}", "Li;Lei"},
+      {"DSN=pg;UID={a}}b}", "a}b"},
+      {"Provider=MSDASQL.1;Driver=x;UID=\"q\"", "\"q\""},
+      {"Driver=x;UID=" + longChinese, longChinese.substr(0, 31 * 3)},
+      {"Driver=x;User ID=ole", ""},
+      {"Provider=X;UID=odbc;User ID=ole", "ole"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.connectionString);

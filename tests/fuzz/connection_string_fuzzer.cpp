@@ -15,8 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const velmora::ConnectionProperties properties = velmora::ParseConnectionString(text);
-    (void)velmora::LoginUserName(properties);  // not the prefill: that would open named files
+    const velmora::ResolvedConnectionString typed{text, velmora::ParseConnectionString(text)};
+    (void)velmora::LoginUserName(typed);  // not the prefill: that would open named files
   } catch (const std::runtime_error&) {
   }
 
