@@ -141,15 +141,9 @@ std::string OdbcDriverConnectString(std::string_view connectionString, const Log
   // Braces at most double a value and add a few bytes per key.
   const std::size_t loginBytes = login ? login->userName.size() + login->password.size() : 0;
   out.reserve(2 * (connectionString.size() + loginBytes) + 8 * attributes.size() + 160);
-  for (const OdbcAttribute& attribute : attributes) {
-    if (SameKey(attribute.key, "Provider")) continue;
-    if (login && (SameKey(attribute.key, "UID") || SameKey(attribute.key, "PWD"))) continue;
-    AppendAttribute(out, attribute.key, attribute.value);
-  }
-  if (login) {
-    AppendAttribute(out, "UID", login->userName);
-    AppendAttribute(out, "PWD", login->password);
-  }
+  // Our settings go first: the SQLite3 driver knows no braces, so a braced value holding ';'
+  // (a typed one, or the login's) throws its key search off for every key after it, and a
+  // lost NoCreat=1 would create the database file.
   const auto addDefault = [&](std::string_view key, std::string_view value) {
     if (!FindOdbcAttribute(attributes, key)) AppendAttribute(out, key, value);
   };
@@ -168,6 +162,15 @@ std::string OdbcDriverConnectString(std::string_view connectionString, const Log
       break;
     case OdbcDriverKind::Other:
       break;
+  }
+  for (const OdbcAttribute& attribute : attributes) {
+    if (SameKey(attribute.key, "Provider")) continue;
+    if (login && (SameKey(attribute.key, "UID") || SameKey(attribute.key, "PWD"))) continue;
+    AppendAttribute(out, attribute.key, attribute.value);
+  }
+  if (login) {
+    AppendAttribute(out, "UID", login->userName);
+    AppendAttribute(out, "PWD", login->password);
   }
   return out;
 }

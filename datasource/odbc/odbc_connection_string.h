@@ -35,10 +35,11 @@ enum class OdbcDriverKind { Other, Sqlite3, PostgreSql };
 // Tells the driver from its name in odbcinst.ini or the path of its library.
 OdbcDriverKind OdbcDriverKindOf(std::string_view driver);
 
-// The string handed to SQLDriverConnect: the typed one without an OLE DB "Provider" key, the
-// login's user name and password as UID and PWD (replacing the typed ones), and for the known
-// drivers the settings the user did not give: SQLite3 must not create a missing file and
-// steps through rows, psqlODBC reads through a cursor in blocks and gives booleans as BIT.
+// The string handed to SQLDriverConnect: for the known drivers first the settings the user did
+// not give (SQLite3 must not create a missing file and steps through rows, psqlODBC reads
+// through a cursor in blocks and gives booleans as BIT), then the typed pairs without an OLE DB
+// "Provider" key, then the login's user name and password as UID and PWD (replacing the typed
+// ones).
 std::string OdbcDriverConnectString(std::string_view connectionString, const LoginCredentials* login,
                                     OdbcDriverKind driver);
 

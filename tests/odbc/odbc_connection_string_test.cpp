@@ -36,19 +36,23 @@ TEST(OdbcDriverConnectString, AddsLoginAndSafeDefaults) {
   };
   const Case cases[] = {
       // A missing SQLite file must not be created, and rows are stepped, not loaded at once.
-      {"Driver={SQLite3};Database=/tmp/x y.db", nullptr, OdbcDriverKind::Sqlite3,
-       "Driver=SQLite3;Database=/tmp/x y.db;NoCreat=1;StepAPI=1"},
+      // The driver reads braces as plain text: ours come first, where a braced ';' after them
+      // cannot hide them, and braces that are not needed are dropped.
+      {"Driver={SQLite3};Database={/tmp/x y.db}", nullptr, OdbcDriverKind::Sqlite3,
+       "NoCreat=1;StepAPI=1;Driver=SQLite3;Database=/tmp/x y.db"},
+      {"Driver={SQLite3};Database=/tmp/x.db;UID={a;NoCreat=0}", nullptr, OdbcDriverKind::Sqlite3,
+       "NoCreat=1;StepAPI=1;Driver=SQLite3;Database=/tmp/x.db;UID={a;NoCreat=0}"},
       {"Driver=SQLite3;nocreat=0;STEPAPI=0", nullptr, OdbcDriverKind::Sqlite3,
        "Driver=SQLite3;nocreat=0;STEPAPI=0"},
       // The login replaces typed UID/PWD and survives ';', '}' and blanks by braces.
       {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;uid=old;PWD=old", &login,
        OdbcDriverKind::PostgreSql,
-       "Driver=PostgreSQL Unicode;Server=127.0.0.1;UID=李 bob;PWD={p;w}}d{ };UseDeclareFetch=1;Fetch=4096;"
-       "BoolsAsChar=0"},
+       "UseDeclareFetch=1;Fetch=4096;BoolsAsChar=0;Driver=PostgreSQL Unicode;Server=127.0.0.1;UID=李 bob;"
+       "PWD={p;w}}d{ }"},
       {"Driver=x;UseDeclareFetch=0;BoolsAsChar=1", nullptr, OdbcDriverKind::PostgreSql,
        "Driver=x;UseDeclareFetch=0;BoolsAsChar=1"},
       {"Driver=x;UseDeclareFetch=1;Fetch=10", nullptr, OdbcDriverKind::PostgreSql,
-       "Driver=x;UseDeclareFetch=1;Fetch=10;BoolsAsChar=0"},
+       "BoolsAsChar=0;Driver=x;UseDeclareFetch=1;Fetch=10"},
       {"DSN=mine;UID=kept", nullptr, OdbcDriverKind::Other, "DSN=mine;UID=kept"},
   };
   for (const Case& c : cases) {

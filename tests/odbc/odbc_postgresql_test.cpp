@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "connection.h"
 #include "odbc_provider.h"
 #include "recording_builder.h"
 
@@ -163,6 +164,13 @@ TEST_F(OdbcPostgresqlTest, LoginFromTheStringOrTheDialog) {
   braced += "}";
   const std::string typed = Server() + ";UID=" + state_.at("VELMORA_PG_USER") + ";PWD=" + braced;
   EXPECT_FALSE(OpenOdbcProvider(typed, nullptr)->Tables().empty());
+  // Typed into the window, the string passes the connection's own parsing first.
+  for (const std::string& text : {typed, "Provider=MSDASQL;" + typed}) {
+    Connection cn;
+    cn.ConnectionString = text;
+    ASSERT_NO_THROW(cn.Open()) << text;
+    EXPECT_FALSE(cn.GetTableList().empty()) << text;
+  }
 
   // The dialog's login wins over a wrong one typed in the string.
   const LoginCredentials login = Login();

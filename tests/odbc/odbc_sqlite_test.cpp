@@ -146,6 +146,49 @@ TEST_F(OdbcSqliteTest, ConnectionAndDataSetOpenOdbcStrings) {
   }
 }
 
+TEST_F(OdbcSqliteTest, BracedValuesWithSemicolonsNeitherBreakTheOpeningNorCreateFiles) {
+  // The SQLite3 driver reads braces as plain text: a braced ';' once hid NoCreat=1 from it, and
+  // a wrong path made an empty database.
+  const fs::path file = MakeDatabase("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (5);");
+  const fs::path missing = dir_ / "missing.db";
+  const std::string credentials = ";UID={li;lei};PWD={p;w}";
+  struct Case {
+    std::string connectionString;
+    bool loginPrompt;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"Driver={SQLite3};Database={" + file.string() + "}" + credentials, false, true},
+      {"Provider=MSDASQL;Driver={SQLite3};Database={" + file.string() + "}" + credentials, false, true},
+      {"Driver={SQLite3};Database=" + file.string() + credentials, true, true},
+      {"Driver={SQLite3};Database=" + missing.string() + credentials, false, false},
+      {"Driver={SQLite3};Database=" + missing.string() + credentials, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.connectionString + (c.loginPrompt ? " with login" : ""));
+    Connection cn;
+    cn.ConnectionString = c.connectionString;
+    cn.LoginPrompt = c.loginPrompt;
+    std::string prefill;
+    cn.LoginHandler = [&](const std::string&, const std::string& user) {
+      prefill = user;
+      return std::optional<LoginCredentials>(LoginCredentials{"x;}y", "p}w;"});
+    };
+    if (!c.opens) {
+      EXPECT_THROW(cn.Open(), std::runtime_error);
+      EXPECT_FALSE(fs::exists(missing)) << "opening created the file";
+      continue;
+    }
+    ASSERT_NO_THROW(cn.Open());
+    EXPECT_EQ(prefill, c.loginPrompt ? "li;lei" : "");
+    DataSet ds;
+    ds.Connection = &cn;
+    ds.CommandText = "t";
+    ds.Open();
+    EXPECT_EQ(ds.FieldText("a"), "5");
+  }
+}
+
 TEST_F(OdbcSqliteTest, ReadingLeavesTheFileUnchanged) {
   const fs::path file = MakeDatabase("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
   const std::string before = FileBytes(file);
