@@ -1,17 +1,22 @@
 #include "odbc_result_reader.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "access/utf8_append.h"
 #include "decimal_text.h"
 #include "odbc_get_data.h"
-#include "utf16_to_utf8.h"
 
 namespace velmora {
 namespace {
+
+// SQLWCHAR text comes in the host's byte order; the shared decoder reads little-endian.
+static_assert(std::endian::native == std::endian::little);
 
 // Rows per fetch when every column is bound.
 constexpr SQLULEN kBlockRows = 512;
@@ -293,7 +298,8 @@ private:
         return value;
       case Kind::WideText:
         utf8_.clear();
-        AppendUtf16AsUtf8(bytes, utf8_);
+        access::AppendUtf16LeBytesAsUtf8(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), utf8_);
         value.kind = ValueKind::Text;
         value.bytes = utf8_;
         return value;

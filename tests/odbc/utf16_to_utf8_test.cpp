@@ -1,14 +1,22 @@
-#include "utf16_to_utf8.h"
-
+// ODBC's wide text (SQLWCHAR, little-endian here) goes through the reader's UTF-16 decoder.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "access/utf8_append.h"
 
 namespace velmora {
 namespace {
 
-TEST(AppendUtf16AsUtf8, EncodesEveryRangeAndReplacesLoneSurrogates) {
+void AppendWide(std::string_view bytes, std::string& out) {
+  access::AppendUtf16LeBytesAsUtf8(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                   out);
+}
+
+TEST(WideTextToUtf8, EncodesEveryRangeAndReplacesLoneSurrogates) {
   struct Case {
     std::vector<char16_t> units;
     std::string expected;
@@ -23,14 +31,17 @@ TEST(AppendUtf16AsUtf8, EncodesEveryRangeAndReplacesLoneSurrogates) {
       {{u'x', 0xD83D}, "x\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
-    std::string bytes(c.units.size() * 2, '\0');
-    std::memcpy(bytes.data(), c.units.data(), bytes.size());
+    std::string bytes;
+    for (char16_t unit : c.units) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
     std::string out = "keep:";
-    AppendUtf16AsUtf8(bytes, out);
+    AppendWide(bytes, out);
     EXPECT_EQ(out, "keep:" + c.expected);
   }
   std::string out;
-  AppendUtf16AsUtf8(std::string_view("A\0B", 3), out);  // a stray odd byte is dropped
+  AppendWide(std::string_view("A\0B", 3), out);  // a stray odd byte is dropped
   EXPECT_EQ(out, "A");
 }
 
