@@ -40,7 +40,7 @@ using velmora::bench::ResidentMb;
 using velmora::bench::Stopwatch;
 
 constexpr const char* kTable = "Bench";
-constexpr int kRepeats = 3;
+constexpr int kDefaultRepeats = 3;
 constexpr double kRatioGoal = 2.0;
 
 struct Cost {
@@ -76,6 +76,7 @@ struct Road {
   Cost Total() const { return open + table + fields + page; }
   std::size_t pageBytes = 0;
   QString recordCount;
+  double snapshotMb = 0;  // resident growth from choosing the table: the rows in memory
 };
 
 [[noreturn]] void Fail(const char* what) {
@@ -103,6 +104,7 @@ Road TakeRoad(const QString& connectionString) {
   form.eddb->setText(connectionString);
 
   Road road;
+  const double residentBefore = ResidentMb();
   LapClock clock;
   form.btdbopen->click();
   road.open = clock.Lap();
@@ -111,6 +113,7 @@ Road TakeRoad(const QString& connectionString) {
 
   form.cmbtable->setCurrentIndex(index);
   road.table = clock.Lap();
+  road.snapshotMb = ResidentMb() - residentBefore;
   if (form.listbox->count() == 0) Fail("choosing the table listed no fields");
 
   while (form.listbox->count() > 0) {
@@ -160,11 +163,14 @@ void PrintCost(const char* name, const Cost& cost) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE.mdb   (a file written by access-write --bench-1m)\n", argv[0]);
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s FILE.mdb [REPEATS]   (FILE from access-write --bench-1m)\n",
+                 argv[0]);
     return 2;
   }
   const std::string path = argv[1];
+  // One repeat serves a profiler; the figures want the best of several.
+  const int repeats = argc == 3 ? std::max(1, std::atoi(argv[2])) : kDefaultRepeats;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   VelmoraApplication application(argc, argv);
   StopAtErrorBox();
@@ -174,7 +180,7 @@ int main(int argc, char* argv[]) {
   Road best;
   Cost exportBest;
   double peakMb = 0;
-  for (int i = 0; i < kRepeats; ++i) {
+  for (int i = 0; i < repeats; ++i) {
     const double residentBefore = ResidentMb();
     if (i == 0) ResetPeakResident();
     const Road road = TakeRoad(connectionString);
@@ -190,7 +196,7 @@ int main(int argc, char* argv[]) {
   std::printf("table %s: %s records x 5 fields; page %zu bytes (%.1f MB), row style HTML\n",
               kTable, qPrintable(best.recordCount), best.pageBytes, pageMb);
   std::printf("CPU time (user + kernel), not wall time: the machine is shared. Best of %d.\n",
-              kRepeats);
+              repeats);
   std::printf("the window's road:\n");
   PrintCost("open (btdbopenClick)", best.open);
   PrintCost("table choice", best.table);
@@ -201,8 +207,9 @@ int main(int argc, char* argv[]) {
   PrintCost("mdb-export > /dev/null", exportBest);
   std::printf("ratio (CPU)  %.2f (goal <= %.1f) %s\n", ratio, kRatioGoal,
               ratio <= kRatioGoal ? "met" : "NOT MET");
-  std::printf("peak of the first road %.1f MB above what was resident = %.2f x page\n", peakMb,
-              peakMb / pageMb);
+  std::printf("peak of the first road %.1f MB above what was resident = %.2f x page;"
+              " the opened table added %.1f MB of it\n",
+              peakMb, peakMb / pageMb, best.snapshotMb);
   velmora::bench::PrintResultLine("window-road", ratio, kRatioGoal, peakMb);
   return 0;
 }
