@@ -3,19 +3,10 @@
 #include <stdexcept>
 
 #include "ascii_case.h"
+#include "blank_trim.h"
 
 namespace velmora {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n";
-
-bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // A leading '=' would read as the second half of an escaped "==" in the key, a leading '{'
 // as the start of an ODBC-style braced value.
@@ -44,7 +35,7 @@ bool ReadKey(std::string_view text, std::size_t& pos, std::string& key) {
         continue;
       }
       ++pos;
-      key = std::string(Trim(key));
+      key = std::string(TrimBlanks(key));
       if (key.empty()) ThrowMalformed(start);
       return true;
     }
@@ -52,7 +43,7 @@ bool ReadKey(std::string_view text, std::size_t& pos, std::string& key) {
     key += c;
     ++pos;
   }
-  if (!Trim(key).empty()) ThrowMalformed(start);
+  if (!TrimBlanks(key).empty()) ThrowMalformed(start);
   return false;
 }
 
@@ -107,7 +98,7 @@ std::string ReadValue(std::string_view text, std::size_t& pos) {
     }
   }
   const std::size_t end = std::min(text.find(';', pos), text.size());
-  std::string value(Trim(text.substr(pos, end - pos)));
+  std::string value(TrimBlanks(text.substr(pos, end - pos)));
   pos = end;
   return value;
 }

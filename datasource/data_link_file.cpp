@@ -9,6 +9,7 @@
 
 #include "access/utf8_append.h"
 #include "ascii_case.h"
+#include "blank_trim.h"
 
 namespace velmora {
 namespace {
@@ -30,12 +31,6 @@ std::string DecodeUtf16Le(std::span<const std::uint8_t> bytes, std::string_view 
   return text;
 }
 
-std::string_view TrimLine(std::string_view line) {
-  const auto first = line.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-}
-
 }  // namespace
 
 std::string ParseDataLinkBytes(std::span<const std::uint8_t> bytes, std::string_view displayName) {
@@ -47,7 +42,7 @@ std::string ParseDataLinkBytes(std::span<const std::uint8_t> bytes, std::string_
   bool headerSeen = false;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
-    const std::string_view line = TrimLine(rest.substr(0, end));
+    const std::string_view line = TrimBlanks(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
     if (line.empty() || line.front() == ';') continue;
     if (!headerSeen) {

@@ -2,28 +2,15 @@
 
 #include <algorithm>
 
+#include "ascii_case.h"
+#include "blank_trim.h"
+
 namespace velmora {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameKey(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-           return Lower(x) == Lower(y);
+           return AsciiLower(x) == AsciiLower(y);
          }) != text.end();
 }
 
@@ -52,8 +39,7 @@ std::string ReadBracedValue(std::string_view text, std::size_t& pos) {
 bool NeedsBraces(std::string_view value) {
   return !value.empty() &&
          (value.find_first_of(";{}") != std::string_view::npos ||
-          kBlanks.find(value.front()) != std::string_view::npos ||
-          kBlanks.find(value.back()) != std::string_view::npos);
+          IsBlank(value.front()) || IsBlank(value.back()));
 }
 
 void AppendAttribute(std::string& out, std::string_view key, std::string_view value) {
@@ -86,14 +72,14 @@ std::vector<OdbcAttribute> ParseOdbcConnectionString(std::string_view text) {
       pos = semicolon + 1;
       continue;
     }
-    OdbcAttribute attribute{std::string(Trim(text.substr(pos, equals - pos))), {}};
+    OdbcAttribute attribute{std::string(TrimBlanks(text.substr(pos, equals - pos))), {}};
     pos = equals + 1;
-    while (pos < text.size() && kBlanks.find(text[pos]) != std::string_view::npos) ++pos;
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
     if (pos < text.size() && text[pos] == '{') {
       attribute.value = ReadBracedValue(text, pos);
     } else {
       const std::size_t end = std::min(text.find(';', pos), text.size());
-      attribute.value = std::string(Trim(text.substr(pos, end - pos)));
+      attribute.value = std::string(TrimBlanks(text.substr(pos, end - pos)));
       pos = end;
     }
     if (pos < text.size()) ++pos;  // the ';'
@@ -104,7 +90,7 @@ std::vector<OdbcAttribute> ParseOdbcConnectionString(std::string_view text) {
 
 const std::string* FindOdbcAttribute(const std::vector<OdbcAttribute>& attributes, std::string_view key) {
   for (const OdbcAttribute& attribute : attributes) {
-    if (SameKey(attribute.key, key)) return &attribute.value;
+    if (EqualsIgnoringAsciiCase(attribute.key, key)) return &attribute.value;
   }
   return nullptr;
 }
@@ -113,8 +99,8 @@ bool IsOdbcConnectionString(std::string_view connectionString) {
   const auto attributes = ParseOdbcConnectionString(connectionString);
   if (const std::string* provider = FindOdbcAttribute(attributes, "Provider")) {
     // "MSDASQL" or a versioned "MSDASQL.1".
-    const std::string_view name = Trim(*provider);
-    return SameKey(name.substr(0, name.find('.')), "MSDASQL");
+    const std::string_view name = TrimBlanks(*provider);
+    return EqualsIgnoringAsciiCase(name.substr(0, name.find('.')), "MSDASQL");
   }
   return FindOdbcAttribute(attributes, "Driver") || FindOdbcAttribute(attributes, "DSN");
 }
@@ -164,8 +150,8 @@ std::string OdbcDriverConnectString(std::string_view connectionString, const Log
       break;
   }
   for (const OdbcAttribute& attribute : attributes) {
-    if (SameKey(attribute.key, "Provider")) continue;
-    if (login && (SameKey(attribute.key, "UID") || SameKey(attribute.key, "PWD"))) continue;
+    if (EqualsIgnoringAsciiCase(attribute.key, "Provider")) continue;
+    if (login && (EqualsIgnoringAsciiCase(attribute.key, "UID") || EqualsIgnoringAsciiCase(attribute.key, "PWD"))) continue;
     AppendAttribute(out, attribute.key, attribute.value);
   }
   if (login) {
