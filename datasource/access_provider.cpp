@@ -52,14 +52,14 @@ private:
 void CheckAccount(const ConnectionProperties& properties, const LoginCredentials* login) {
   const auto workgroup = properties.Find("Jet OLEDB:System database");
   if (workgroup && !workgroup->empty()) {
-    throw std::runtime_error("不支持工作组信息文件 '" + std::string(*workgroup) + "'。");
+    throw std::runtime_error("不支持工作组信息文件 '" + std::string(*workgroup) + "'");
   }
   const std::string_view user =
       login ? std::string_view(login->userName) : properties.Find("User ID").value_or("Admin");
   const std::string_view password =
       login ? std::string_view(login->password) : properties.Find("Password").value_or("");
   if (!EqualsIgnoringAsciiCase(user, "Admin") || !password.empty()) {
-    throw std::runtime_error("帐户名或密码无效。");
+    throw std::runtime_error("帐户名或密码无效");
   }
 }
 
@@ -71,7 +71,7 @@ std::unique_ptr<Provider> OpenAccessProvider(const ProviderRequest& request) {
   auto file = access::AccessFile::Open(std::string(properties.Find("Data Source").value_or("")));
   if (file->HasDatabasePassword() &&
       !file->CheckDatabasePassword(properties.Find("Jet OLEDB:Database Password").value_or(""))) {
-    throw std::runtime_error("密码无效。");
+    throw std::runtime_error("密码无效");
   }
   return std::make_unique<AccessProvider>(std::move(file));
 }

@@ -45,7 +45,7 @@ void Connection::Open() {
     if (LoginPrompt) {
       std::optional<LoginCredentials> typed;
       if (LoginHandler) typed = LoginHandler(name_, LoginUserName(resolved));
-      if (!typed) throw std::runtime_error(name_ + ": 登录已取消，无法连接到数据库。");
+      if (!typed) throw std::runtime_error(name_ + ": 登录已取消，无法连接到数据库");
       credentials = std::move(*typed);
       WipeCredentials(*typed);  // a short string's bytes stay behind in the moved-from object
     }

@@ -18,7 +18,7 @@ bool NeedsQuotes(std::string_view value) {
 }
 
 [[noreturn]] void ThrowMalformed(std::size_t index) {
-  throw std::runtime_error("初始化字符串格式无效，从索引 " + std::to_string(index) + " 开始。");
+  throw std::runtime_error("初始化字符串格式无效，从索引 " + std::to_string(index) + " 开始");
 }
 
 // Reads a key up to its '=' ("==" stands for a '=' inside the key). Returns false at the end

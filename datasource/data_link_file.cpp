@@ -20,7 +20,7 @@ constexpr std::size_t kMaxDataLinkBytes = 64 * 1024;
 
 [[noreturn]] void ThrowMalformed(std::string_view displayName, std::string_view what) {
   throw std::runtime_error("数据链接文件 '" + std::string(displayName) + "' 无效：" +
-                           std::string(what) + "。");
+                           std::string(what));
 }
 
 std::string DecodeUtf16Le(std::span<const std::uint8_t> bytes, std::string_view displayName) {
@@ -57,7 +57,7 @@ std::string ParseDataLinkBytes(std::span<const std::uint8_t> bytes, std::string_
 
 std::string ReadDataLinkFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw std::runtime_error("找不到数据链接文件 '" + path + "'。");
+  if (fd < 0) throw std::runtime_error("找不到数据链接文件 '" + path + "'");
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);

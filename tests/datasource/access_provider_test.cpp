@@ -103,9 +103,9 @@ TEST(AccessProviderTest, DatabasePasswordMustMatchAndIsNeverShown) {
     std::string outcome;
   };
   const Case cases[] = {
-      {"", "密码无效。"},
-      {";Jet OLEDB:Database Password=wrong-pw", "密码无效。"},
-      {";Jet OLEDB:Database Password=Secret", "密码无效。"},
+      {"", "密码无效"},
+      {";Jet OLEDB:Database Password=wrong-pw", "密码无效"},
+      {";Jet OLEDB:Database Password=Secret", "密码无效"},
       {";Jet OLEDB:Database Password=secret", kNoError},
       {";jet oledb:database password=\"secret\"", kNoError},
   };
@@ -165,7 +165,7 @@ TEST(AccessProviderTest, DataLinkFileNamesTheDatabaseAndTheLoginUser) {
 
   Connection missing;
   missing.ConnectionString = "FILE NAME=" + udl.string();
-  EXPECT_EQ(ErrorOf([&] { missing.Open(); }), "找不到数据链接文件 '" + udl.string() + "'。");
+  EXPECT_EQ(ErrorOf([&] { missing.Open(); }), "找不到数据链接文件 '" + udl.string() + "'");
   EXPECT_EQ(missing.State(), ConnectionState::Closed);
 }
 
@@ -177,9 +177,9 @@ TEST(AccessProviderTest, RealPasswordProtectedFileReadsLikeItsUnprotectedTwin) {
   const std::string guarded = AccessConnectionString((kCorpus / "V2003_with-password.mdb").string());
   Connection cn;
   cn.ConnectionString = guarded;
-  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效。");
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效");
   cn.ConnectionString = guarded + ";Jet OLEDB:Database Password=wrong";
-  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效。");
+  EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效");
 
   const auto open = ReadTable(AccessConnectionString((kCorpus / "V2003_no-password.mdb").string()), "Table1");
   EXPECT_FALSE(open.empty());

@@ -111,7 +111,7 @@ TEST(ParseConnectionStringTest, MalformedStringsNameWhereTheyGoWrong) {
       ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(std::string(error.what()),
-                "初始化字符串格式无效，从索引 " + std::to_string(c.index) + " 开始。");
+                "初始化字符串格式无效，从索引 " + std::to_string(c.index) + " 开始");
     }
   }
 }

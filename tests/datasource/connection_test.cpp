@@ -12,7 +12,7 @@ namespace velmora {
 namespace {
 
 constexpr const char* kNotFound = "Provider cannot be found. It may not be properly installed.";
-constexpr const char* kBadAccount = "帐户名或密码无效。";
+constexpr const char* kBadAccount = "帐户名或密码无效";
 // A file that cannot exist: reaching the reader shows the string got past the provider's
 // own checks.
 constexpr const char* kNoFile = ";Data Source=/nonexistent-velmora/none.mdb";
@@ -58,7 +58,7 @@ TEST(ConnectionTest, ChoosesTheProviderByName) {
       {"Provider=SQLOLEDB;Data Source=server", kNotFound},
       {"Provider=Microsoft.Jet.OLEDB.5.0;Data Source=x.mdb", kNotFound},
       {"Provider=;Data Source=x.mdb", kNotFound},
-      {"Provider=\"unterminated", "初始化字符串格式无效，从索引 9 开始。"},
+      {"Provider=\"unterminated", "初始化字符串格式无效，从索引 9 开始"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.connectionString);
@@ -105,7 +105,7 @@ TEST(ConnectionTest, AccessAcceptsOnlyAdminWithEmptyPasswordAndNeverShowsIt) {
       {";User ID=bob;Password=x", LoginCredentials{"Admin", ""}, ""},
       {";User ID=Admin", LoginCredentials{"bob", ""}, kBadAccount},
       {";Jet OLEDB:System database=/tmp/system.mdw", std::nullopt,
-       "不支持工作组信息文件 '/tmp/system.mdw'。"},
+       "不支持工作组信息文件 '/tmp/system.mdw'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);
@@ -132,7 +132,7 @@ TEST(ConnectionTest, LoginDialogGetsNameAndPrefillAndCancelFailsTheOpening) {
     stateDuringLogin = cn.State();
     return std::optional<LoginCredentials>();
   };
-  EXPECT_EQ(OpenOutcome(cn), "cn: 登录已取消，无法连接到数据库。");
+  EXPECT_EQ(OpenOutcome(cn), "cn: 登录已取消，无法连接到数据库");
   EXPECT_EQ(database, "cn");
   EXPECT_EQ(prefill, "李雷");
   EXPECT_EQ(stateDuringLogin, ConnectionState::Connecting);
@@ -140,7 +140,7 @@ TEST(ConnectionTest, LoginDialogGetsNameAndPrefillAndCancelFailsTheOpening) {
 
   // Without a dialog to ask, a prompt cannot be answered.
   cn.LoginHandler = nullptr;
-  EXPECT_EQ(OpenOutcome(cn), "cn: 登录已取消，无法连接到数据库。");
+  EXPECT_EQ(OpenOutcome(cn), "cn: 登录已取消，无法连接到数据库");
 
   // Without a prompt the dialog is never asked; the string's own user name is checked.
   bool asked = false;

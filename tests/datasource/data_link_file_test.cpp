@@ -43,7 +43,7 @@ TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
     std::vector<std::uint8_t> bytes;
     std::string message;
   };
-  const std::string notUnicode = "数据链接文件 'x.udl' 无效：不是带字节顺序标记的 Unicode 文件。";
+  const std::string notUnicode = "数据链接文件 'x.udl' 无效：不是带字节顺序标记的 Unicode 文件";
   std::vector<std::uint8_t> odd = Utf16LeBytes(kUdlBody);
   odd.push_back(0x41);
   const Case cases[] = {
@@ -51,14 +51,14 @@ TEST(DataLinkFileTest, RefusesMalformedFilesNamingThem) {
       {"no byte-order mark", Utf16LeBytes(kUdlBody, false), notUnicode},
       {"8-bit text", {'[', 'o', 'l', 'e', 'd', 'b', ']'}, notUnicode},
       {"header missing", Utf16LeBytes(u"Provider=X\r\n"),
-       "数据链接文件 'x.udl' 无效：缺少 [oledb] 节。"},
+       "数据链接文件 'x.udl' 无效：缺少 [oledb] 节"},
       {"only a comment", Utf16LeBytes(u"; comment\r\n"),
-       "数据链接文件 'x.udl' 无效：缺少 [oledb] 节。"},
+       "数据链接文件 'x.udl' 无效：缺少 [oledb] 节"},
       {"no connection string", Utf16LeBytes(u"[oledb]\r\n; comment\r\n"),
-       "数据链接文件 'x.udl' 无效：缺少连接字符串。"},
-      {"odd length", odd, "数据链接文件 'x.udl' 无效：长度不是 UTF-16 文本的长度。"},
+       "数据链接文件 'x.udl' 无效：缺少连接字符串"},
+      {"odd length", odd, "数据链接文件 'x.udl' 无效：长度不是 UTF-16 文本的长度"},
       {"nul character", Utf16LeBytes(std::u16string_view(u"[oledb]\r\nA\0B", 11)),
-       "数据链接文件 'x.udl' 无效：含有空字符。"},
+       "数据链接文件 'x.udl' 无效：含有空字符"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,7 +97,7 @@ TEST_F(DataLinkFileOnDiskTest, ReadsFileAndRefusesWhatIsNotOne) {
         try {
           ReadDataLinkFile(missing);
         } catch (const std::runtime_error& error) {
-          EXPECT_EQ(std::string(error.what()), "找不到数据链接文件 '" + missing + "'。");
+          EXPECT_EQ(std::string(error.what()), "找不到数据链接文件 '" + missing + "'");
           throw;
         }
       },

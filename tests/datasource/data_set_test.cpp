@@ -47,7 +47,7 @@ public:
   void ReadTable(const std::string& tableName, SnapshotBuilder& out) override {
     ++reads;
     const auto found = tables.find(tableName);
-    if (found == tables.end()) throw std::runtime_error("找不到输入表或查询 '" + tableName + "'。");
+    if (found == tables.end()) throw std::runtime_error("找不到输入表或查询 '" + tableName + "'");
     for (const std::string& column : found->second.columns) out.AddColumn(column);
     std::string scratch;
     for (const auto& row : found->second.rows) {
@@ -114,7 +114,7 @@ TEST_F(DataSetTest, OpeningFailuresLeaveItClosed) {
   ds.CommandText = "";
   EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "ds: Command text was not set for the command object.");
   ds.CommandText = "Missing";
-  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "找不到输入表或查询 'Missing'。");
+  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "找不到输入表或查询 'Missing'");
   EXPECT_FALSE(ds.Active());
 
   // A closed connection is opened first, and its failure is the data set's.
