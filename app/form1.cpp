@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 
 #include "build_listing.h"
 #include "connection_string.h"
+#include "item_height.h"
 #include "login_dialog.h"
 #include "output_box.h"
 #include "system_date_time_patterns.h"
@@ -16,6 +18,9 @@
 #include "window_font.h"
 
 namespace {
+
+// Entries of the combo boxes and list boxes on the data source page.
+constexpr int kItemHeight = 12;
 
 // While a page is built the window repaints at most this often; input waits until it is done.
 constexpr qint64 kRepaintIntervalMs = 40;
@@ -85,6 +90,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
 
   SetUpOutputBox(*mohtml, font());
+  for (QAbstractItemView* view : {cmbdbtype->view(), cmbtable->view(), static_cast<QAbstractItemView*>(listbox),
+                                  static_cast<QAbstractItemView*>(listboxnew)}) {
+    SetItemHeight(view, kItemHeight);
+  }
 
   cn.LoginHandler = [this](const std::string& database, const std::string& userName) {
     return AskForLogin(this, database, userName);
@@ -132,10 +141,12 @@ void TForm1::btdbopenClick() {
   cn.ConnectionString = eddb->text().toStdString();
   cn.LoginPrompt = chklogin->isChecked();
   cn.Open();
+  // Listed before the old names go, so a failing list leaves them in place.
+  const std::vector<velmora::TableListEntry> tables = cn.GetTableList();
   // Refilling the list is no choice of the user, so it opens no table.
   const QSignalBlocker quiet(cmbtable);
   cmbtable->clear();
-  for (const velmora::TableListEntry& entry : cn.GetTableList()) {
+  for (const velmora::TableListEntry& entry : tables) {
     if (entry.type == "TABLE") cmbtable->addItem(QString::fromStdString(entry.name));
   }
   cmbtable->setCurrentIndex(-1);

@@ -44,6 +44,10 @@ QString ApplicationTitleFor(const QString& executablePath) {
 }
 
 QString ErrorBoxText(QString message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
+  // Chinese messages that already end in a full stop of their own get no second one.
+  static const QString kChineseSentenceEnds = QStringLiteral("。！？．");
+  if (!message.isEmpty() && message.back() > QLatin1Char('.') && !kChineseSentenceEnds.contains(message.back())) {
+    message += QLatin1Char('.');
+  }
   return message;
 }
