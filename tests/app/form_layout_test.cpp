@@ -224,6 +224,27 @@ private slots:
     }
   }
 
+  // The two combo boxes' drop-down lists and the two field lists show entries 12 px high.
+  void itemHeight() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    {
+      const QSignalBlocker quiet(form.cmbtable);  // choosing a table would open it
+      form.cmbtable->addItems({QStringLiteral("甲表"), QStringLiteral("Table")});
+    }
+    form.listbox->addItems({QStringLiteral("字段"), QStringLiteral("Field")});
+    form.listboxnew->addItem(QStringLiteral("显示"));
+    for (QAbstractItemView* view : {form.cmbdbtype->view(), form.cmbtable->view(),
+                                    static_cast<QAbstractItemView*>(form.listbox),
+                                    static_cast<QAbstractItemView*>(form.listboxnew)}) {
+      for (int row = 0; row < view->model()->rowCount(); ++row) {
+        QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(), 12);
+      }
+    }
+    QCOMPARE(form.listbox->visualItemRect(form.listbox->item(1)).top(), 12);
+  }
+
   void keyboardOrder() {
     TForm1 form;
     const QStringList expected = ExpectedKeyboardChain(QStringLiteral("TForm1"));
