@@ -63,6 +63,17 @@ private slots:
                           QStringLiteral(";UID=nobody");
     form.eddb->setText(typed);
     form.chklogin->setChecked(true);
+    {
+      // A wrong password: the server's refusal, without the password, and nothing listed.
+      const QString wrong = QStringLiteral("wr;o}ng 错");
+      LoginAnswer refused({user, wrong, false});
+      const CapturedBox box = CaptureMessageBox([&] { form.btdbopen->click(); });
+      QVERIFY(box.shown);
+      QVERIFY2(box.text.contains(QStringLiteral("password authentication failed")), qPrintable(box.text));
+      QVERIFY2(!box.text.contains(wrong) && !box.text.contains(password), qPrintable(box.text));
+      QCOMPARE(form.cn.State(), velmora::ConnectionState::Closed);
+      QCOMPARE(form.cmbtable->count(), 0);
+    }
     LoginAnswer answer({user, password, false});
     const CapturedBox box = CaptureMessageBox([&] { form.btdbopen->click(); });
     QVERIFY2(!box.shown, qPrintable(box.text));
