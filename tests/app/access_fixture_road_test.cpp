@@ -261,14 +261,15 @@ private slots:
          QStringLiteral("找不到文件 '") + missing + QStringLiteral("'")},
         {"not a database", ConnectionStringFor(notADatabase), std::nullopt,
          QStringLiteral("不可识别的数据库格式 '") + notADatabase + QStringLiteral("'")},
-        {"database password left out", guarded, std::nullopt, QStringLiteral("密码无效。")},
+        {"database password left out", guarded, std::nullopt, QStringLiteral("密码无效.")},
         {"wrong database password", guarded + QStringLiteral(";Jet OLEDB:Database Password=wrong-pw"), std::nullopt,
-         QStringLiteral("密码无效。")},
-        {"login cancelled", oneRow, LoginAnswer::Reply{std::nullopt, {}, true}, QStringLiteral("cn: 登录已取消，无法连接到数据库。")},
+         QStringLiteral("密码无效.")},
+        {"login cancelled", oneRow, LoginAnswer::Reply{std::nullopt, {}, true},
+         QStringLiteral("cn: 登录已取消，无法连接到数据库.")},
         {"user other than Admin", oneRow, LoginAnswer::Reply{QStringLiteral("bob"), {}, false},
-         QStringLiteral("帐户名或密码无效。")},
+         QStringLiteral("帐户名或密码无效.")},
         {"Admin with a password", oneRow, LoginAnswer::Reply{QStringLiteral("Admin"), QStringLiteral("hunter2"), false},
-         QStringLiteral("帐户名或密码无效。")},
+         QStringLiteral("帐户名或密码无效.")},
     };
     for (const Case& c : cases) {
       TForm1 form;
