@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <Qsci/qsciscintilla.h>
 #include <cstdint>
 
@@ -216,11 +217,17 @@ velmora::PageText TForm1::BuildHtml() {
   for (int i = 0; i < listboxnew->count(); ++i) {
     options.shownFields.push_back(listboxnew->item(i)->text().toStdString());
   }
+  // Moving the bar costs far more than writing a record (style option, percent text, an
+  // accessibility event), so it moves only when the window repaints; the guard leaves the last
+  // reported index on it at the end, also when generation fails.
+  int position = pb->value();
+  const auto showLastPosition = qScopeGuard([this, &position] { pb->setValue(position); });
   QElapsedTimer sinceRepaint;
   sinceRepaint.start();
-  return velmora::BuildListing(options, ds, [this, &sinceRepaint](std::int64_t recordIndex) {
-    pb->setValue(static_cast<int>(recordIndex));
+  return velmora::BuildListing(options, ds, [this, &position, &sinceRepaint](std::int64_t recordIndex) {
+    position = static_cast<int>(recordIndex);
     if (sinceRepaint.elapsed() >= kRepaintIntervalMs) {
+      pb->setValue(position);
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       sinceRepaint.restart();
     }

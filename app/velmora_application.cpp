@@ -44,10 +44,8 @@ QString ApplicationTitleFor(const QString& executablePath) {
 }
 
 QString ErrorBoxText(QString message) {
-  // Chinese messages that already end in a full stop of their own get no second one.
-  static const QString kChineseSentenceEnds = QStringLiteral("。！？．");
-  if (!message.isEmpty() && message.back() > QLatin1Char('.') && !kChineseSentenceEnds.contains(message.back())) {
-    message += QLatin1Char('.');
-  }
+  // The rule compares character codes only, so a message ending in "。" would get a second
+  // stop; our own messages therefore end without one.
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
   return message;
 }

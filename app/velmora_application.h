@@ -41,5 +41,5 @@ QString ApplicationTitleFor(const QString& executablePath);
 
 // A failure's message as the error box shows it: a full stop is appended when the last
 // character's code is greater than that of "." (so "failed" ends in one, "failed." and
-// "failed!" stay as they are), unless it is a Chinese sentence end such as "。".
+// "failed!" stay as they are).
 QString ErrorBoxText(QString message);

@@ -54,8 +54,8 @@ private slots:
         {"ends in a slash/", "ends in a slash/."},  // '/' comes right after '.'
         {"count 7", "count 7."},
         {"找不到文件", "找不到文件."},
-        {"密码无效。", "密码无效。"},  // a Chinese full stop already ends it
-        {"无法连接？", "无法连接？"},
+        {"密码无效。", "密码无效。."},  // the rule knows character codes, not languages
+        {"无法连接？", "无法连接？."},
         {"(括号)", "(括号)"},  // ')' comes before '.'
         {"", ""},
     };
