@@ -131,24 +131,24 @@ TEST(AccessCorpus, EveryValueAgreesWithLibmdb) {
 }
 
 // mdb-reader's cell (see tests/oracle/dump_access.mjs) in the spelling of OurText.
-std::string ReaderText(const JsonNode& node, const OwnedValue& ours) {
+std::string ReaderText(const JsonValue& node, const OwnedValue& ours) {
   char buffer[64];
   switch (node.kind) {
-    case JsonNode::Null: return "<null>";
-    case JsonNode::Boolean: return node.text == "true" ? "1" : "0";
-    case JsonNode::Number:
+    case JsonValue::Kind::Null: return "<null>";
+    case JsonValue::Kind::Bool: return node.boolean ? "1" : "0";
+    case JsonValue::Kind::Number:
       if (ours.value.kind == ValueKind::Single || ours.value.kind == ValueKind::Double) {
         std::snprintf(buffer, sizeof buffer, "%.6g", std::strtod(node.text.c_str(), nullptr));
         return buffer;
       }
       return CanonicalDecimal(node.text);
-    case JsonNode::String: {
+    case JsonValue::Kind::String: {
       std::string text = node.text;
       if (ours.value.kind == ValueKind::Currency || ours.value.kind == ValueKind::Decimal) return CanonicalDecimal(text);
       if (ours.value.kind == ValueKind::DateTime && text.size() > 10) text[10] = 'T';
       return text;
     }
-    default: return "<unexpected " + std::to_string(node.kind) + ">";
+    default: return "<unexpected " + std::to_string(static_cast<int>(node.kind)) + ">";
   }
 }
 
@@ -172,23 +172,23 @@ TEST(AccessCorpus, TablesPasswordsAndValuesAgreeWithMdbReader) {
   for (const std::string& file : CorpusFiles()) {
     if (Encrypted(file)) continue;
     SCOPED_TRACE(file);
-    std::optional<JsonNode> dump = MdbReaderDump(file);
+    std::optional<JsonValue> dump = MdbReaderDump(file);
     if (!dump) {
       std::printf("mdb-reader cannot read %s; compared with libmdb only\n", file.c_str());
       continue;
     }
     ++filesCompared;
     auto access = AccessFile::Open(file);
-    const JsonNode* password = dump->Find("password");
+    const JsonValue* password = dump->Find("password");
     ASSERT_NE(password, nullptr);
-    EXPECT_EQ(access->HasDatabasePassword(), password->kind == JsonNode::String);
+    EXPECT_EQ(access->HasDatabasePassword(), password->kind == JsonValue::Kind::String);
     EXPECT_TRUE(access->CheckDatabasePassword(password->text));
 
     std::vector<std::string> ours, theirs;
     for (const CatalogEntry& entry : access->Catalog()) {
       if (entry.tableType == "TABLE") ours.push_back(entry.name);
     }
-    for (const JsonNode& name : dump->Find("tables")->items) theirs.push_back(name.text);
+    for (const JsonValue& name : dump->Find("tables")->items) theirs.push_back(name.text);
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
     EXPECT_EQ(ours, theirs);
@@ -197,7 +197,7 @@ TEST(AccessCorpus, TablesPasswordsAndValuesAgreeWithMdbReader) {
       SCOPED_TRACE(table);
       CollectingSink sink;
       access->ReadTable(table, sink);
-      const std::vector<JsonNode>& rows = data.Find("rows")->items;
+      const std::vector<JsonValue>& rows = data.Find("rows")->items;
       ASSERT_EQ(rows.size(), sink.rows().size());
       std::vector<std::string> ourRows, theirRows;
       for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -1,9 +1,10 @@
 #include "libmdb_oracle.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "command_output.h"
-#include "json_tree.h"
+#include "json_value.h"
 
 namespace velmora::access {
 
@@ -27,18 +28,22 @@ std::optional<std::vector<OracleRow>> LibmdbRows(const std::string& file, const 
   std::string output = RunCommand("mdb-json -D '%Y-%m-%dT%H:%M:%S' -T '%Y-%m-%dT%H:%M:%S' " + ShellQuote(file) +
                                   " " + ShellQuote(table))
                            .output;
-  std::vector<JsonNode> objects;
-  if (!ParseJsonStream(output, objects)) return std::nullopt;
+  std::vector<JsonValue> objects;
+  try {
+    objects = ParseJsonStream(output);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
   std::vector<OracleRow> rows;
-  for (const JsonNode& object : objects) {
-    if (object.kind != JsonNode::Object) return std::nullopt;
+  for (const JsonValue& object : objects) {
+    if (object.kind != JsonValue::Kind::Object) return std::nullopt;
     OracleRow& row = rows.emplace_back();
     for (const auto& [key, value] : object.members) {
       switch (value.kind) {
-        case JsonNode::String: row[key] = {OracleScalar::String, value.text}; break;
-        case JsonNode::Number: row[key] = {OracleScalar::Number, value.text}; break;
-        case JsonNode::Boolean: row[key] = {OracleScalar::Boolean, value.text}; break;
-        case JsonNode::Null: break;
+        case JsonValue::Kind::String: row[key] = {OracleScalar::String, value.text}; break;
+        case JsonValue::Kind::Number: row[key] = {OracleScalar::Number, value.text}; break;
+        case JsonValue::Kind::Bool: row[key] = {OracleScalar::Boolean, value.boolean ? "true" : "false"}; break;
+        case JsonValue::Kind::Null: break;
         default: return std::nullopt;
       }
     }

@@ -1,6 +1,7 @@
 #include "mdb_reader_oracle.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "command_output.h"
@@ -12,12 +13,15 @@ bool MdbReaderAvailable() {
          std::filesystem::is_directory(std::filesystem::path(VELMORA_ORACLE_DIR) / "node_modules" / "mdb-reader");
 }
 
-std::optional<JsonNode> MdbReaderDump(const std::string& file) {
+std::optional<JsonValue> MdbReaderDump(const std::string& file) {
   std::string script = (std::filesystem::path(VELMORA_ORACLE_DIR) / "dump_access.mjs").string();
   CommandResult result = RunCommand("node " + ShellQuote(script) + " " + ShellQuote(file));
-  std::vector<JsonNode> values;
-  if (!result.succeeded || !ParseJsonStream(result.output, values) || values.size() != 1) return std::nullopt;
-  return values.front();
+  if (!result.succeeded) return std::nullopt;
+  try {
+    return ParseJson(result.output);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace velmora::access

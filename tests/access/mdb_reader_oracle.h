@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "json_tree.h"
+#include "json_value.h"
 
 namespace velmora::access {
 
@@ -11,6 +11,6 @@ namespace velmora::access {
 // file as one JSON document, or nullopt when node or the package is missing or it fails
 // on the file (it cannot serialise BigInt values, for one).
 bool MdbReaderAvailable();
-std::optional<JsonNode> MdbReaderDump(const std::string& file);
+std::optional<JsonValue> MdbReaderDump(const std::string& file);
 
 }  // namespace velmora::access

@@ -1,5 +1,6 @@
 // Just enough JSON to read what the Access readers print: objects keep their key order,
-// numbers keep their text so no digit is lost before a comparison.
+// numbers keep their text so no digit is lost before a comparison, and control characters
+// inside strings are taken as they are, since mdb-json writes them raw.
 #pragma once
 
 #include <string>
@@ -22,3 +23,5 @@ struct JsonValue {
 
 // Throws std::runtime_error on malformed input.
 JsonValue ParseJson(std::string_view text);
+// A stream of values, as mdb-json prints one object per row.
+std::vector<JsonValue> ParseJsonStream(std::string_view text);

@@ -15,6 +15,12 @@ public:
         return value;
     }
 
+    std::vector<JsonValue> Stream() {
+        std::vector<JsonValue> values;
+        for (SkipSpace(); at_ < text_.size(); SkipSpace()) values.push_back(Value());
+        return values;
+    }
+
 private:
     [[noreturn]] void Fail(const char* what) const {
         throw std::runtime_error(std::string("JSON: ") + what + " at offset " + std::to_string(at_));
@@ -171,3 +177,5 @@ const JsonValue& JsonValue::operator[](std::string_view key) const {
 }
 
 JsonValue ParseJson(std::string_view text) { return Parser(text).Document(); }
+
+std::vector<JsonValue> ParseJsonStream(std::string_view text) { return Parser(text).Stream(); }
