@@ -49,6 +49,14 @@ std::size_t CopyTableText(const std::map<std::string, std::string>& state) {
   return total;
 }
 
+// Takes every value and keeps nothing: what fetching alone costs, without the snapshot.
+class DroppingBuilder : public SnapshotBuilder {
+public:
+  void AddColumn(std::string) override {}
+  void AppendValue(const Value&) override {}
+  void EndRow() override {}
+};
+
 int Run() {
   const auto state = ServerState();
   setenv("PGPASSWORD", state.at("VELMORA_PG_PASSWORD").c_str(), 1);
@@ -73,9 +81,15 @@ int Run() {
     if (run++ == 0) peakMb = PeakResidentMb() - residentBefore;
   });
 
+  const double fetchSeconds = BestSeconds(kRepeats, [&] {
+    DroppingBuilder dropping;
+    OpenOdbcProvider(connection, &login)->ReadTable("t", dropping);
+  });
+
   const double textMb = static_cast<double>(textBytes) / (1024.0 * 1024.0);
   std::printf("rows %lld, table text %.1f MB\n", static_cast<long long>(rows), textMb);
   std::printf("psql COPY      %.3f s\n", copySeconds);
+  std::printf("ODBC fetch only %.3f s (values dropped)\n", fetchSeconds);
   std::printf("ODBC snapshot  %.3f s, peak %.1f MB = %.2f x text (goal <= %.1f)\n", openSeconds, peakMb,
               peakMb / textMb, kPeakGoal);
   PrintResultLine("odbc-read", openSeconds / copySeconds, kRatioGoal, peakMb);

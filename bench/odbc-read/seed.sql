@@ -9,4 +9,6 @@ CREATE TABLE t (
 INSERT INTO t
 SELECT i, 'customer ' || i || ' 客户', (i % 100000) / 7.0, timestamp '2020-01-01' + i * interval '17 seconds', i / 3.0
 FROM generate_series(1, 1000000) i;
-ANALYZE t;
+-- Frozen and analysed now, so neither autovacuum nor the first reads write to the table while
+-- the benchmark runs.
+VACUUM (FREEZE, ANALYZE) t;

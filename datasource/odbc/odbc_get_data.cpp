@@ -4,10 +4,13 @@
 
 namespace velmora {
 
+std::size_t TerminatorBytes(SQLSMALLINT cType) {
+  return cType == SQL_C_CHAR ? 1 : cType == SQL_C_WCHAR ? 2 : 0;
+}
+
 std::optional<std::size_t> GetWholeValue(const OdbcHandle& statement, SQLUSMALLINT column,
                                          SQLSMALLINT cType, std::string& buffer) {
-  // Character data comes with a terminator in every piece; binary does not.
-  const std::size_t terminator = cType == SQL_C_CHAR ? 1 : cType == SQL_C_WCHAR ? 2 : 0;
+  const std::size_t terminator = TerminatorBytes(cType);
   if (buffer.size() < 256) buffer.resize(256);
   std::size_t used = 0;
   for (;;) {

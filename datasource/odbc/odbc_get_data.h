@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+// Bytes of the terminator a driver writes after character data of C type `cType` (in every
+// piece); binary data has none.
+std::size_t TerminatorBytes(SQLSMALLINT cType);
+
 // Reads the whole value of a column of the current row with SQLGetData, piece after piece, so
 // nothing is cut however long it is. `buffer` is scratch that keeps its size between calls (no
 // allocation per row once warm). Returns the value's length in bytes (terminator excluded), or

@@ -73,11 +73,11 @@ TEST_F(OdbcPostgresqlTest, ListsEveryObjectWithItsTypeAndSchema) {
   std::vector<std::pair<std::string, std::string>> got;
   for (const TableListEntry& entry : OpenOdbcProvider(Server(), &login)->Tables()) got.emplace_back(entry.name, entry.type);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"\"dotted.name\"", "TABLE"}, {"empty_table", "TABLE"}, {"kinds", "TABLE"},
-      {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},     {"long_text", "TABLE"},
-      {"numbered_text", "TABLE"},   {"numbers", "TABLE"},       {"odd \"name\" here", "TABLE"},
-      {"wide200", "TABLE"},         {"订单", "TABLE"},          {"sales.kinds", "TABLE"},
-      {"sales.orders", "TABLE"},
+      {"\"dotted.name\"", "TABLE"},     {"empty_table", "TABLE"},   {"fails_midway", "VIEW"},
+      {"kinds", "TABLE"},               {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},
+      {"long_text", "TABLE"},           {"mixed_lengths", "TABLE"}, {"numbered_text", "TABLE"},
+      {"numbers", "TABLE"},             {"odd \"name\" here", "TABLE"}, {"wide200", "TABLE"},
+      {"订单", "TABLE"},                {"sales.kinds", "TABLE"},   {"sales.orders", "TABLE"},
   };
   EXPECT_EQ(got, expected);
 
@@ -155,6 +155,57 @@ TEST_F(OdbcPostgresqlTest, ReadsEveryRowInOrderAcrossFetchBlocks) {
       ASSERT_EQ(got.rows[i], (std::vector<std::string>{std::to_string(n), second})) << table << " row " << i;
     }
   }
+}
+
+// Values longer than their bound buffer are read again whole from inside a fetched block; the
+// rows around them, and the column after them, must stay in step.
+TEST_F(OdbcPostgresqlTest, ReadsLongValuesAgainWholeFromInsideABlock) {
+  const LoginCredentials login = Login();
+  for (const std::string driver : {"PostgreSQL Unicode", "PostgreSQL ANSI"}) {
+    test::RecordingBuilder got;
+    OpenOdbcProvider(Server(driver) + ";UseDeclareFetch=1;Fetch=100", &login)->ReadTable("mixed_lengths", got);
+    ASSERT_EQ(got.rows.size(), 1300u) << driver;
+    for (std::size_t i = 0; i < got.rows.size(); ++i) {
+      const int n = static_cast<int>(i + 1);
+      std::string body = "T:short " + std::to_string(n);
+      if (n % 5 == 0) {
+        body = "NULL";
+      } else if (n % 7 == 0) {
+        body = "T:";
+        for (int k = 0; k < 500 + n; ++k) body += "长";
+      }
+      const std::vector<std::string> expected{std::to_string(n), body, std::to_string(-n)};
+      ASSERT_TRUE(got.rows[i] == expected) << driver << " row " << n;
+    }
+  }
+}
+
+// Rows are fetched on a second thread while earlier ones are handed over: a failure on either
+// side must reach the caller as it was, and leave the connection usable.
+TEST_F(OdbcPostgresqlTest, FailuresPartWayThroughATableReachTheCaller) {
+  const LoginCredentials login = Login();
+  const auto provider = OpenOdbcProvider(Server() + ";UseDeclareFetch=1;Fetch=100", &login);
+
+  test::RecordingBuilder fromServer;
+  try {
+    provider->ReadTable("fails_midway", fromServer);
+    ADD_FAILURE() << "read a view that fails";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("division by zero"), std::string::npos) << e.what();
+  }
+
+  struct Refusing : test::RecordingBuilder {
+    void EndRow() override {
+      RecordingBuilder::EndRow();
+      if (rows.size() == 700) throw std::length_error("refused");
+    }
+  } refusing;
+  EXPECT_THROW(provider->ReadTable("numbers", refusing), std::length_error);
+  EXPECT_EQ(refusing.rows.size(), 700u);
+
+  test::RecordingBuilder after;
+  provider->ReadTable("numbers", after);
+  EXPECT_EQ(after.rows.size(), 1300u);
 }
 
 TEST_F(OdbcPostgresqlTest, LoginFromTheStringOrTheDialog) {

@@ -60,6 +60,14 @@ $$;
 -- Enough rows to cross the reader's fetch blocks and the driver's cursor blocks.
 CREATE TABLE numbers AS SELECT i, i / 2.0::double precision AS half FROM generate_series(1, 1300) i;
 CREATE TABLE numbered_text AS SELECT i, 'row ' || i AS label FROM generate_series(1, 1300) i;
+-- A view whose rows fail part-way: the server reports division by zero after many rows went out.
+CREATE VIEW fails_midway AS SELECT i, 1 / (1000 - i) AS inverse FROM generate_series(1, 1300) i;
+-- Long values (longer than any bound buffer) scattered among short ones and NULLs.
+CREATE TABLE mixed_lengths AS
+SELECT i AS id,
+       CASE WHEN i % 5 = 0 THEN NULL WHEN i % 7 = 0 THEN repeat('长', 500 + i) ELSE 'short ' || i END AS body,
+       -i AS tail
+FROM generate_series(1, 1300) i;
 
 CREATE TABLE 订单 (编号 integer, 客户 text);
 INSERT INTO 订单 VALUES (1, '张三');
