@@ -16,6 +16,8 @@
 namespace velmora {
 namespace {
 
+constexpr SQLULEN kLoginTimeoutSeconds = 15;
+
 // The driver a string names: its Driver key, or the driver of its DSN in odbc.ini.
 std::string DriverOf(const std::vector<OdbcAttribute>& attributes) {
   if (const std::string* driver = FindOdbcAttribute(attributes, "Driver")) return *driver;
@@ -40,6 +42,9 @@ public:
     // Drivers that know read-only mode take no write locks; the others ignore or refuse it,
     // and we only ever read anyway.
     SQLSetConnectAttr(connection_.Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    // A server that takes the connection but never answers would otherwise hold the window
+    // for good; give up after the time the original platform waits by default.
+    SQLSetConnectAttr(connection_.Get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
     const OdbcDriverKind driver = OdbcDriverKindOf(DriverOf(ParseOdbcConnectionString(connectionString)));
     std::string text = OdbcDriverConnectString(connectionString, login, driver);
     // The output string would repeat the password; we ask for none. The length goes as SQL_NTS

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -228,8 +232,31 @@ TEST_F(OdbcPostgresqlTest, LoginFromTheStringOrTheDialog) {
   EXPECT_FALSE(OpenOdbcProvider(Server() + ";UID=nobody;PWD=wrong", &login)->Tables().empty());
 }
 
+// A loopback port whose connections the kernel completes but nobody ever answers.
+class SilentServer {
+public:
+  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(socket_, 4) != 0 ||
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(socket_); }
+  int Port() const { return port_; }
+
+private:
+  int socket_;
+  int port_ = 0;
+};
+
 TEST_F(OdbcPostgresqlTest, FailuresCarryTheServersMessageButNeverThePassword) {
   const std::string secret = "not-the-password;}x";
+  const SilentServer silent;
   const LoginCredentials wrong{state_.at("VELMORA_PG_USER"), secret};
   struct Case {
     std::string connectionString;
@@ -240,6 +267,9 @@ TEST_F(OdbcPostgresqlTest, FailuresCarryTheServersMessageButNeverThePassword) {
       // Loopback on a port nothing listens on, and a name that never resolves.
       {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=velmora", "[08001]"},
       {"Driver={PostgreSQL Unicode};Server=no-such-host.invalid;Database=velmora", "[08001]"},
+      // Without a login timeout this one would wait for ever.
+      {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(silent.Port()) + ";Database=velmora",
+       "timeout expired"},
   };
   for (const Case& c : cases) {
     try {
