@@ -3,48 +3,28 @@
 #include <cstddef>
 #include <string_view>
 
+#include "growable_array.h"
+
 namespace velmora {
 
-// A growable UTF-8 text for pages of hundreds of megabytes. Backed by realloc: large blocks
-// live in their own mappings that glibc grows with mremap, so growing never holds the old
-// and the new copy at once, and untouched spare capacity costs no resident memory.
+// A growable UTF-8 text for pages of hundreds of megabytes: growing never holds the old and
+// the new copy at once, and untouched spare capacity costs no resident memory.
 class PageText {
 public:
-  PageText() = default;
-  ~PageText();
-  PageText(PageText&& other) noexcept;
-  PageText& operator=(PageText&& other) noexcept;
-  PageText(const PageText&) = delete;
-  PageText& operator=(const PageText&) = delete;
-
-  void Append(std::string_view text) {
-    if (text.size() > capacity_ - size_) Grow(text.size());
-    if (!text.empty()) __builtin_memcpy(data_ + size_, text.data(), text.size());
-    size_ += text.size();
-  }
-  void Append(char c) {
-    if (size_ == capacity_) Grow(1);
-    data_[size_++] = c;
-  }
+  void Append(std::string_view text) { chars_.Append(text.data(), text.size()); }
+  void Append(char c) { chars_.PushBack(c); }
   // Makes room for at least `extra` more bytes and returns where they start; Commit(n) then
   // counts n of them as written.
-  char* Reserve(std::size_t extra) {
-    if (extra > capacity_ - size_) Grow(extra);
-    return data_ + size_;
-  }
-  void Commit(std::size_t written) { size_ += written; }
+  char* Reserve(std::size_t extra) { return chars_.Reserve(extra); }
+  void Commit(std::size_t written) { chars_.Commit(written); }
 
-  std::string_view View() const { return {data_ ? data_ : "", size_}; }
-  const char* Data() const { return data_ ? data_ : ""; }
-  std::size_t Size() const { return size_; }
-  bool Empty() const { return size_ == 0; }
+  std::string_view View() const { return {Data(), Size()}; }
+  const char* Data() const { return chars_.Data() ? chars_.Data() : ""; }
+  std::size_t Size() const { return chars_.Size(); }
+  bool Empty() const { return chars_.Size() == 0; }
 
 private:
-  void Grow(std::size_t extra);
-
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  GrowableArray<char> chars_;
 };
 
 }  // namespace velmora

@@ -9,10 +9,11 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace velmora {
 
-// A growable array of plain values for tables of hundreds of megabytes. Past a few pages it
+// A growable array of plain values for tables and pages of hundreds of megabytes. Past a few pages it
 // lives in its own anonymous mapping grown with mremap: growing never copies and never holds
 // the old and the new block at once, and untouched spare capacity costs no resident memory.
 // (malloc only maps blocks above a threshold that rises to 32 MB once such a block is freed;
@@ -24,15 +25,24 @@ class GrowableArray {
 
 public:
   GrowableArray() = default;
-  ~GrowableArray() {
-    if (mapped_) {
-      ::munmap(data_, capacity_ * sizeof(T));
-    } else {
-      std::free(data_);
-    }
-  }
+  ~GrowableArray() { Release(); }
   GrowableArray(const GrowableArray&) = delete;
   GrowableArray& operator=(const GrowableArray&) = delete;
+  GrowableArray(GrowableArray&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        mapped_(std::exchange(other.mapped_, false)) {}
+  GrowableArray& operator=(GrowableArray&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+      mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+  }
 
   void PushBack(T value) {
     if (size_ == capacity_) Grow(1);
@@ -43,6 +53,13 @@ public:
     if (count != 0) std::memcpy(data_ + size_, values, count * sizeof(T));
     size_ += count;
   }
+  // Makes room for at least `extra` more values and returns where they start; Commit(n) then
+  // counts n of them as written.
+  T* Reserve(std::size_t extra) {
+    if (extra > capacity_ - size_) Grow(extra);
+    return data_ + size_;
+  }
+  void Commit(std::size_t written) { size_ += written; }
   // Gives back the spare capacity once nothing more will be added.
   void ShrinkToFit() {
     if (mapped_) {
@@ -64,6 +81,14 @@ public:
   std::size_t Size() const { return size_; }
 
 private:
+  void Release() {
+    if (mapped_) {
+      ::munmap(data_, capacity_ * sizeof(T));
+    } else {
+      std::free(data_);
+    }
+  }
+
   static std::size_t PageRounded(std::size_t bytes) {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return (bytes + page - 1) / page * page;
