@@ -60,7 +60,7 @@ public:
 
   std::vector<TableListEntry> Tables() override {
     struct Row {
-      std::string schema, table, type;
+      std::string catalog, schema, table, type;
     };
     std::vector<Row> rows;
     {
@@ -76,6 +76,7 @@ public:
         if (rc == SQL_NO_DATA) break;
         statement.Check(rc, "SQLFetch");
         Row row;
+        row.catalog = text(1);
         row.schema = text(2);
         row.table = text(3);
         row.type = text(4);
@@ -84,11 +85,12 @@ public:
     }
     const bool hasSchemas = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return !row.schema.empty(); });
     const std::string defaultSchema = hasSchemas ? DefaultSchema() : std::string();
+    const std::string currentCatalog = CurrentCatalog();
     std::vector<TableListEntry> entries;
     entries.reserve(rows.size());
     for (Row& row : rows) {
-      const std::string_view schema = row.schema == defaultSchema ? std::string_view() : row.schema;
-      entries.push_back({ListedTableName(schema, row.table), std::move(row.type)});
+      const std::string_view qualifier = TableQualifier(row.catalog, row.schema, defaultSchema, currentCatalog);
+      entries.push_back({ListedTableName(qualifier, row.table), std::move(row.type)});
     }
     return entries;
   }
@@ -115,6 +117,17 @@ private:
     std::string buffer;
     const auto length = GetWholeValue(statement, 1, SQL_C_CHAR, buffer);
     return length ? std::string(buffer.data(), *length) : std::string();
+  }
+
+  // The database unqualified names resolve to, where the driver has catalogs; empty if not.
+  std::string CurrentCatalog() {
+    char name[256] = "";
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(connection_.Get(), SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &length)) ||
+        length < 0 || static_cast<std::size_t>(length) >= sizeof name) {
+      return {};
+    }
+    return std::string(name, static_cast<std::size_t>(length));
   }
 
   OdbcHandle environment_;

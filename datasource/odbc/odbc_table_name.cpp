@@ -37,6 +37,13 @@ std::string ListedTableName(std::string_view schema, std::string_view table) {
   return listed;
 }
 
+std::string_view TableQualifier(std::string_view catalog, std::string_view schema, std::string_view defaultSchema,
+                                std::string_view currentCatalog) {
+  if (!schema.empty()) return schema == defaultSchema ? std::string_view() : schema;
+  if (catalog.empty() || currentCatalog.empty() || catalog == currentCatalog) return {};
+  return catalog;
+}
+
 std::vector<std::string> SplitListedTableName(std::string_view listed) {
   std::vector<std::string> parts;
   std::size_t pos = 0;

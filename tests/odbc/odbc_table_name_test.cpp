@@ -31,6 +31,28 @@ TEST(OdbcTableName, ListsUnambiguouslyAndQuotesPerPart) {
   }
 }
 
+TEST(OdbcTableName, QualifiedBySchemaElseByAnotherCatalog) {
+  struct Case {
+    std::string catalog, schema, defaultSchema, currentCatalog;
+    std::string qualifier;
+  };
+  const Case cases[] = {
+      // PostgreSQL: one catalog, schemas.
+      {"shop", "public", "public", "shop", ""},
+      {"shop", "sales", "public", "shop", "sales"},
+      // MariaDB: databases as catalogs, no schemas.
+      {"shop", "", "", "shop", ""},
+      {"performance_schema", "", "", "shop", "performance_schema"},
+      // SQLite: neither; and a driver that does not say its current catalog.
+      {"", "", "", "", ""},
+      {"other", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TableQualifier(c.catalog, c.schema, c.defaultSchema, c.currentCatalog), c.qualifier)
+        << c.catalog << "/" << c.schema;
+  }
+}
+
 TEST(OdbcTableName, MalformedListedNameIsOneWholePart) {
   for (const std::string name : {R"("open)", R"("a"b)", R"("a""b)"}) {
     EXPECT_EQ(SplitListedTableName(name), std::vector<std::string>{name}) << name;
