@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 
 #include "bench_measure.h"
 #include "odbc_provider.h"
+#include "server_state.h"
 #include "snapshot.h"
 
 namespace velmora::bench {
@@ -21,17 +21,8 @@ constexpr double kRatioGoal = 2.0;
 constexpr double kPeakGoal = 2.0;  // in table text sizes
 
 std::map<std::string, std::string> ServerState() {
-  const char* path = std::getenv("VELMORA_PG_STATE");
-  std::ifstream in(path ? path : "");
-  if (!in) throw std::runtime_error("no server state; run through bench/run odbc-read");
-  std::map<std::string, std::string> state;
-  for (std::string line; std::getline(in, line);) {
-    const auto equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    std::string value = line.substr(equals + 1);
-    if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
-    state[line.substr(0, equals)] = value;
-  }
+  auto state = test::ReadServerState(std::getenv("VELMORA_PG_STATE"));
+  if (state.empty()) throw std::runtime_error("no server state; run through bench/run odbc-read");
   return state;
 }
 

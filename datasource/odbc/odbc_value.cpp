@@ -68,7 +68,9 @@ OdbcValueLayout OdbcLayoutOf(OdbcValueKind kind) {
     case OdbcValueKind::Int32: return {SQL_C_SLONG, sizeof(SQLINTEGER)};
     case OdbcValueKind::Int64: return {SQL_C_SBIGINT, sizeof(SQLBIGINT)};
     case OdbcValueKind::UInt64: return {SQL_C_UBIGINT, sizeof(SQLUBIGINT)};
-    case OdbcValueKind::Single: return {SQL_C_FLOAT, sizeof(SQLREAL)};
+    // A REAL comes as a double, which holds it exactly: MariaDB's driver writes SQL_C_FLOAT
+    // arrays a double apart, past the end of a block's buffer.
+    case OdbcValueKind::Single: return {SQL_C_DOUBLE, sizeof(SQLDOUBLE)};
     case OdbcValueKind::Double: return {SQL_C_DOUBLE, sizeof(SQLDOUBLE)};
     case OdbcValueKind::Date: return {SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)};
     case OdbcValueKind::Time: return {SQL_C_TYPE_TIME, sizeof(SQL_TIME_STRUCT)};
@@ -126,7 +128,7 @@ Value FixedOdbcValue(OdbcValueKind kind, const unsigned char* bytes) {
     }
     case OdbcValueKind::Single:
       value.kind = ValueKind::Single;
-      value.single = Load<SQLREAL>(bytes);
+      value.single = static_cast<float>(Load<SQLDOUBLE>(bytes));
       break;
     case OdbcValueKind::Double:
       value.kind = ValueKind::Double;

@@ -6,32 +6,24 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
 #include "connection.h"
 #include "odbc_provider.h"
 #include "recording_builder.h"
+#include "server_state.h"
 
 namespace velmora {
 namespace {
 
-// The server pg_server.sh started: its state file holds KEY=VALUE lines, values maybe quoted.
+// Against the server pg_server.sh started for the test run.
 class OdbcPostgresqlTest : public testing::Test {
 protected:
   void SetUp() override {
-    const char* stateFile = std::getenv("VELMORA_PG_STATE");
-    std::ifstream in(stateFile ? stateFile : "");
-    if (!in) {
+    state_ = test::ReadServerState(std::getenv("VELMORA_PG_STATE"));
+    if (state_.empty()) {
       std::cout << "skipped: no test server (run through ctest, which starts one)\n";
       GTEST_SKIP();
-    }
-    for (std::string line; std::getline(in, line);) {
-      const auto equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      std::string value = line.substr(equals + 1);
-      if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-      state_[line.substr(0, equals)] = value;
     }
   }
 
