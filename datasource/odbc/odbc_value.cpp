@@ -64,7 +64,8 @@ OdbcValueKind OdbcValueKindOf(SQLSMALLINT sqlType, bool isUnsigned) {
 OdbcValueLayout OdbcLayoutOf(OdbcValueKind kind) {
   switch (kind) {
     case OdbcValueKind::Boolean: return {SQL_C_BIT, sizeof(SQLCHAR)};
-    case OdbcValueKind::Int16: return {SQL_C_SSHORT, sizeof(SQLSMALLINT)};
+    // SQL_C_SHORT, signed like SQL_C_SSHORT: the MDBTools driver refuses the latter for SMALLINT.
+    case OdbcValueKind::Int16: return {SQL_C_SHORT, sizeof(SQLSMALLINT)};
     case OdbcValueKind::Int32: return {SQL_C_SLONG, sizeof(SQLINTEGER)};
     case OdbcValueKind::Int64: return {SQL_C_SBIGINT, sizeof(SQLBIGINT)};
     case OdbcValueKind::UInt64: return {SQL_C_UBIGINT, sizeof(SQLUBIGINT)};
