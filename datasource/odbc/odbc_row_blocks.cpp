@@ -63,7 +63,7 @@ void OdbcRowBlockFetcher::PlanBinding(SQLUINTEGER getDataExtensions) {
     variableBound = variableBound || (column.bound && !fixed);
     rowBytes += column.width + sizeof(SQLLEN);
   }
-  blockRows_ = std::clamp<SQLULEN>(kBlockBytes / rowBytes, 1, kBlockRows);
+  blockRows_ = std::clamp<SQLULEN>(kBlockBytes / std::max<std::size_t>(rowBytes, 1), 1, kBlockRows);
   if (!allBound || columns_.empty() || blockRows_ == 1 ||
       (variableBound && (getDataExtensions & SQL_GD_BLOCK) == 0)) {
     return;

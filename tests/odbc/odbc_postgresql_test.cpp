@@ -71,8 +71,8 @@ TEST_F(OdbcPostgresqlTest, ListsEveryObjectWithItsTypeAndSchema) {
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"\"dotted.name\"", "TABLE"},     {"empty_table", "TABLE"},   {"fails_midway", "VIEW"},
       {"kinds", "TABLE"},               {"kinds_summary", "MATVIEW"}, {"kinds_view", "VIEW"},
-      {"long_text", "TABLE"},           {"mixed_lengths", "TABLE"}, {"numbered_text", "TABLE"},
-      {"numbers", "TABLE"},             {"odd \"name\" here", "TABLE"}, {"wide200", "TABLE"},
+      {"long_text", "TABLE"},           {"mixed_lengths", "TABLE"}, {"no_columns", "TABLE"},
+      {"numbered_text", "TABLE"},       {"numbers", "TABLE"},             {"odd \"name\" here", "TABLE"}, {"wide200", "TABLE"},
       {"订单", "TABLE"},                {"sales.kinds", "TABLE"},   {"sales.orders", "TABLE"},
   };
   EXPECT_EQ(got, expected);
@@ -198,6 +198,15 @@ TEST_F(OdbcPostgresqlTest, FailuresPartWayThroughATableReachTheCaller) {
   } refusing;
   EXPECT_THROW(provider->ReadTable("numbers", refusing), std::length_error);
   EXPECT_EQ(refusing.rows.size(), 700u);
+
+  // Rows of no columns: psqlODBC will not fetch them, and says so.
+  test::RecordingBuilder noColumns;
+  try {
+    provider->ReadTable("no_columns", noColumns);
+    ADD_FAILURE() << "psqlODBC fetched rows of no columns; expect them then";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("[07005]"), std::string::npos) << e.what();
+  }
 
   test::RecordingBuilder after;
   provider->ReadTable("numbers", after);

@@ -60,6 +60,10 @@ $$;
 -- Enough rows to cross the reader's fetch blocks and the driver's cursor blocks.
 CREATE TABLE numbers AS SELECT i, i / 2.0::double precision AS half FROM generate_series(1, 1300) i;
 CREATE TABLE numbered_text AS SELECT i, 'row ' || i AS label FROM generate_series(1, 1300) i;
+-- PostgreSQL lets a table have no columns, and rows all the same.
+CREATE TABLE no_columns ();
+INSERT INTO no_columns DEFAULT VALUES;
+INSERT INTO no_columns DEFAULT VALUES;
 -- A view whose rows fail part-way: the server reports division by zero after many rows went out.
 CREATE VIEW fails_midway AS SELECT i, 1 / (1000 - i) AS inverse FROM generate_series(1, 1300) i;
 -- Long values (longer than any bound buffer) scattered among short ones and NULLs.
