@@ -2,13 +2,19 @@
 // the same table out as text (the least a client can do to get every value). Memory: the peak
 // of one opening, against the size of the table's text.
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench_measure.h"
+#include "odbc_connection_string.h"
 #include "odbc_provider.h"
 #include "server_state.h"
 #include "snapshot.h"
@@ -38,6 +44,51 @@ std::size_t CopyTableText(const std::map<std::string, std::string>& state) {
   while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) total += got;
   if (pclose(pipe) != 0) throw std::runtime_error("psql COPY failed");
   return total;
+}
+
+// The driver by itself: the same connection settings and C types as the reader, rows fetched in
+// blocks into buffers nobody reads. What no reader on top of this driver can go below.
+double DriverAloneSeconds(const std::string& connection, const LoginCredentials& login) {
+  const std::string text =
+      OdbcDriverConnectString(connection, &login, OdbcDriverKindOf("PostgreSQL Unicode"));
+  return BestSeconds(kRepeats, [&] {
+    SQLHENV environment = SQL_NULL_HANDLE;
+    SQLHDBC dbc = SQL_NULL_HANDLE;
+    SQLHSTMT statement = SQL_NULL_HANDLE;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, environment, &dbc);
+    std::string in = text;
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, nullptr, 0,
+                                        nullptr, SQL_DRIVER_NOPROMPT))) {
+      throw std::runtime_error("driver alone: cannot connect");
+    }
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement);
+    char query[] = "SELECT * FROM t";
+    SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(query), SQL_NTS);
+    constexpr SQLULEN kRows = 512;
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    const struct {
+      SQLSMALLINT cType;
+      SQLLEN width;
+    } columns[] = {{SQL_C_SLONG, 4}, {SQL_C_CHAR, 161}, {SQL_C_CHAR, 15}, {SQL_C_TYPE_TIMESTAMP, 16}, {SQL_C_DOUBLE, 8}};
+    std::vector<std::vector<char>> buffers;
+    std::vector<std::vector<SQLLEN>> indicators;
+    for (SQLUSMALLINT i = 0; i < std::size(columns); ++i) {
+      buffers.emplace_back(static_cast<std::size_t>(columns[i].width) * kRows);
+      indicators.emplace_back(kRows);
+      SQLBindCol(statement, i + 1, columns[i].cType, buffers[i].data(), columns[i].width, indicators[i].data());
+    }
+    std::size_t rows = 0;
+    for (SQLRETURN rc; SQL_SUCCEEDED(rc = SQLFetch(statement));) rows += fetched;
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    if (rows != 1000000) throw std::runtime_error("driver alone: rows missing");
+  });
 }
 
 // Takes every value and keeps nothing: what fetching alone costs, without the snapshot.
@@ -72,6 +123,7 @@ int Run() {
     if (run++ == 0) peakMb = PeakResidentMb() - residentBefore;
   });
 
+  const double driverSeconds = DriverAloneSeconds(connection, login);
   const double fetchSeconds = BestSeconds(kRepeats, [&] {
     DroppingBuilder dropping;
     OpenOdbcProvider(connection, &login)->ReadTable("t", dropping);
@@ -80,6 +132,8 @@ int Run() {
   const double textMb = static_cast<double>(textBytes) / (1024.0 * 1024.0);
   std::printf("rows %lld, table text %.1f MB\n", static_cast<long long>(rows), textMb);
   std::printf("psql COPY      %.3f s\n", copySeconds);
+  std::printf("driver alone   %.3f s = %.2f x COPY (bound buffers, nothing read)\n", driverSeconds,
+              driverSeconds / copySeconds);
   std::printf("ODBC fetch only %.3f s (values dropped)\n", fetchSeconds);
   std::printf("ODBC snapshot  %.3f s, peak %.1f MB = %.2f x text (goal <= %.1f)\n", openSeconds, peakMb,
               peakMb / textMb, kPeakGoal);
