@@ -13,9 +13,10 @@
 
 namespace velmora {
 
-// A growable array of plain values for tables and pages of hundreds of megabytes. Past a few pages it
-// lives in its own anonymous mapping grown with mremap: growing never copies and never holds
-// the old and the new block at once, and untouched spare capacity costs no resident memory.
+// A growable array of plain values for tables and pages of hundreds of megabytes. Past a few
+// pages it lives in its own anonymous mapping grown with mremap: growing never copies and never
+// holds the old and the new block at once, and untouched spare capacity costs no resident
+// memory.
 // (malloc only maps blocks above a threshold that rises to 32 MB once such a block is freed;
 // below it, growing copies between heap blocks and briefly holds both.)
 template <class T>

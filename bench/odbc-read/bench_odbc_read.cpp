@@ -2,9 +2,6 @@
 // the same table out as text (the least a client can do to get every value). Memory: the peak
 // of one opening, against the size of the table's text.
 
-#include <sql.h>
-#include <sqlext.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -15,6 +12,7 @@
 
 #include "bench_measure.h"
 #include "odbc_connection_string.h"
+#include "odbc_handle.h"
 #include "odbc_provider.h"
 #include "server_state.h"
 #include "snapshot.h"
@@ -52,24 +50,20 @@ double DriverAloneSeconds(const std::string& connection, const LoginCredentials&
   const std::string text =
       OdbcDriverConnectString(connection, &login, OdbcDriverKindOf("PostgreSQL Unicode"));
   return BestSeconds(kRepeats, [&] {
-    SQLHENV environment = SQL_NULL_HANDLE;
-    SQLHDBC dbc = SQL_NULL_HANDLE;
-    SQLHSTMT statement = SQL_NULL_HANDLE;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, environment, &dbc);
+    const OdbcHandle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    OdbcHandle connection(SQL_HANDLE_DBC, environment.Get());
     std::string in = text;
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, nullptr, 0,
-                                        nullptr, SQL_DRIVER_NOPROMPT))) {
-      throw std::runtime_error("driver alone: cannot connect");
-    }
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement);
+    connection.Check(SQLDriverConnect(connection.Get(), nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS,
+                                      nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+                     "SQLDriverConnect");
+    connection.MarkConnected();
+    const OdbcHandle statement(SQL_HANDLE_STMT, connection.Get());
     char query[] = "SELECT * FROM t";
-    SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(query), SQL_NTS);
+    statement.Check(SQLExecDirect(statement.Get(), reinterpret_cast<SQLCHAR*>(query), SQL_NTS), "SQLExecDirect");
     constexpr SQLULEN kRows = 512;
     SQLULEN fetched = 0;
-    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0);
-    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLSetStmtAttr(statement.Get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0);
+    SQLSetStmtAttr(statement.Get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
     const struct {
       SQLSMALLINT cType;
       SQLLEN width;
@@ -79,14 +73,15 @@ double DriverAloneSeconds(const std::string& connection, const LoginCredentials&
     for (SQLUSMALLINT i = 0; i < std::size(columns); ++i) {
       buffers.emplace_back(static_cast<std::size_t>(columns[i].width) * kRows);
       indicators.emplace_back(kRows);
-      SQLBindCol(statement, i + 1, columns[i].cType, buffers[i].data(), columns[i].width, indicators[i].data());
+      statement.Check(SQLBindCol(statement.Get(), i + 1, columns[i].cType, buffers[i].data(), columns[i].width,
+                                 indicators[i].data()),
+                      "SQLBindCol");
     }
     std::size_t rows = 0;
-    for (SQLRETURN rc; SQL_SUCCEEDED(rc = SQLFetch(statement));) rows += fetched;
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    for (SQLRETURN rc; (rc = SQLFetch(statement.Get())) != SQL_NO_DATA;) {
+      statement.Check(rc, "SQLFetch");
+      rows += fetched;
+    }
     if (rows != 1000000) throw std::runtime_error("driver alone: rows missing");
   });
 }

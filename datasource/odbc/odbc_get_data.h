@@ -12,10 +12,9 @@ namespace velmora {
 std::size_t TerminatorBytes(SQLSMALLINT cType);
 
 // Reads the whole value of a column of the current row with SQLGetData, piece after piece, so
-// nothing is cut however long it is. `buffer` is scratch that keeps its size between calls (no
-// allocation per row once warm). Returns the value's length in bytes (terminator excluded), or
-// null for NULL.
-std::optional<std::size_t> GetWholeValue(const OdbcHandle& statement, SQLUSMALLINT column,
-                                         SQLSMALLINT cType, std::string& buffer);
+// nothing is cut however long it is, and appends it to `out` (no allocation per row once `out`
+// has grown). Returns the value's length in bytes (terminator excluded), or null for NULL.
+std::optional<std::size_t> AppendWholeValue(const OdbcHandle& statement, SQLUSMALLINT column,
+                                            SQLSMALLINT cType, std::string& out);
 
 }  // namespace velmora

@@ -68,8 +68,9 @@ public:
       statement.Check(SQLTables(statement.Get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), "SQLTables");
       std::string buffer;
       const auto text = [&](SQLUSMALLINT column) {
-        const auto length = GetWholeValue(statement, column, SQL_C_CHAR, buffer);
-        return length ? std::string(buffer.data(), *length) : std::string();
+        buffer.clear();
+        AppendWholeValue(statement, column, SQL_C_CHAR, buffer);
+        return buffer;
       };
       for (;;) {
         const SQLRETURN rc = SQLFetch(statement.Get());
@@ -114,9 +115,9 @@ private:
         !SQL_SUCCEEDED(SQLFetch(statement.Get()))) {
       return {};
     }
-    std::string buffer;
-    const auto length = GetWholeValue(statement, 1, SQL_C_CHAR, buffer);
-    return length ? std::string(buffer.data(), *length) : std::string();
+    std::string schema;
+    AppendWholeValue(statement, 1, SQL_C_CHAR, schema);
+    return schema;
   }
 
   // The database unqualified names resolve to, where the driver has catalogs; empty if not.

@@ -163,14 +163,11 @@ void OdbcRowBlockFetcher::CompleteRow(OdbcRowBlock& block, SQLULEN row) {
 }
 
 void OdbcRowBlockFetcher::ReadWhole(OdbcRowBlock& block, SQLUSMALLINT number, SQLSMALLINT cType) {
-  const std::optional<std::size_t> length = GetWholeValue(statement_, number, cType, raw_);
   OdbcRowBlock::WholeValue& whole = block.wholeValues.emplace_back();
   whole.offset = block.wholeBytes.size();
+  const std::optional<std::size_t> length = AppendWholeValue(statement_, number, cType, block.wholeBytes);
   whole.null = !length;
-  if (length) {
-    whole.length = *length;
-    block.wholeBytes.append(raw_.data(), *length);
-  }
+  whole.length = length.value_or(0);
 }
 
 }  // namespace velmora

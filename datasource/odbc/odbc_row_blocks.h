@@ -66,7 +66,6 @@ private:
   bool driverFillsBlocks_ = false;
   bool finished_ = false;
   SQLULEN fetched_ = 0;
-  std::string raw_;
 };
 
 }  // namespace velmora
