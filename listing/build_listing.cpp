@@ -95,7 +95,12 @@ PageText BuildListing(const ListingOptions& options, RecordSource& records,
   const PageText aspBlock = asp ? MakeAspRecordBlock(frame, fields) : PageText();
 
   PageText out;
+  // The text leaves the window as Unicode and is saved as UTF-8. Served without a charset in
+  // the HTTP header, a page that does not say so is guessed as the browser's legacy code page;
+  // an ASP page must also tell the server to read the file and write table values as UTF-8.
+  if (asp) AppendLine(out, "<%@ CODEPAGE=65001 %>");
   AppendLine(out, "<HEAD>");
+  AppendLine(out, R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=utf-8">)");
   AppendLine(out, "<TITLE>Velmora之向导页</TITLE>");
   AppendLine(out, "</HEAD>");
   AppendLine(out, "<BODY>");

@@ -73,7 +73,8 @@ void ChooseTableAndFields(TForm1& form, const QString& table, const QStringList&
   }
 }
 
-const QString kHead = QStringLiteral("<HEAD>\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");
+const QString kHead = QStringLiteral("<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");
+const QString kAspDirective = QStringLiteral("<%@ CODEPAGE=65001 %>\r\n");
 const QString kAspOpening =
     QStringLiteral("<% Dim rs : Set rs = Server.CreateObject(\"ADODB.Recordset\") %>\r\n<% rs.open \"");
 const QString kUnicodeTable = QStringLiteral("统计 [表] 'Ünïcode' \"q\"");
@@ -130,14 +131,14 @@ private slots:
          0, 0, 1, 0, 0,
          kHead + QStringLiteral("<FONT SIZE=3>\r\n<HR>\r\n    only\r\n    1\r\n<HR>\r\n</FONT>\r\n</BODY>\r\n</HTML>")},
         {"ASP, table style", "one_row.mdb", QStringLiteral("OneRow"), {QStringLiteral("Id"), QStringLiteral("Name")},
-         1, 1, 1, 2, 3, kHead + kAspOpening + QStringLiteral("OneRow\",\"%1\" %>\r\n") + oneRowAspTable},
+         1, 1, 1, 2, 3, kAspDirective + kHead + kAspOpening + QStringLiteral("OneRow\",\"%1\" %>\r\n") + oneRowAspTable},
         {"HTML, table style: values escaped, line breaks kept", "unicode_text.mdb", kUnicodeTable, {kUnicodeName},
          0, 1, 0, 0, 0,
          kHead + QStringLiteral("<FONT SIZE=3>\r\n<TABLE BORDER=0 CELLSPACING=0 CELLPADDING=0 >\r\n<tbody>\r\n") +
              unicodeCells + QStringLiteral("</tbody>\r\n</table>\r\n</FONT>\r\n</BODY>\r\n</HTML>")},
         {"ASP, row style: names quoted for the script", "unicode_text.mdb", kUnicodeTable,
          {kUnicodeNote, kUnicodeName}, 1, 0, 1, 0, 0,
-         kHead + kAspOpening + QStringLiteral("统计 [表] 'Ünïcode' \"\"q\"\"\",\"%1\" %>\r\n<FONT SIZE=3>\r\n<HR>\r\n") +
+         kAspDirective + kHead + kAspOpening + QStringLiteral("统计 [表] 'Ünïcode' \"\"q\"\"\",\"%1\" %>\r\n<FONT SIZE=3>\r\n<HR>\r\n") +
              unicodeAspBlock.repeated(7) + QStringLiteral("</FONT>\r\n<% rs.close %>\r\n</BODY>\r\n</HTML>")},
     };
     for (const Case& c : cases) {

@@ -100,7 +100,7 @@ private slots:
     form.btnextdb->click();
     form.Button1->click();
     const QString page = QStringLiteral(
-        "<HEAD>\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<FONT SIZE=3>\r\n<HR>\r\n"
+        "<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<FONT SIZE=3>\r\n<HR>\r\n"
         "    1\r\n    中文 &lt;&amp;&quot;\r\n    True\r\n    12345678901234.5678\r\n<HR>\r\n"
         "    2\r\n    \r\n    False\r\n    -0.0001\r\n<HR>\r\n"
         "    3\r\n    \r\n    \r\n    \r\n<HR>\r\n"

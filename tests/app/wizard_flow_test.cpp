@@ -165,7 +165,7 @@ private slots:
     form.btnextdbClick();
     form.Button1->click();
     const QString rowPage = QStringLiteral(
-        "<HEAD>\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<FONT SIZE=3>\r\n<HR>\r\n"
+        "<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<FONT SIZE=3>\r\n<HR>\r\n"
         "    Wang\r\n    1\r\n<HR>\r\n    Li\r\n    2\r\n<HR>\r\n</FONT>\r\n</BODY>\r\n</HTML>");
     QCOMPARE(form.mohtml->text(), rowPage);
     form.Button2->click();
@@ -181,7 +181,7 @@ private slots:
     form.eddb->setText(QStringLiteral("DSN=people"));
     form.Button1->click();
     const QString aspTable = form.mohtml->text();
-    QVERIFY(aspTable.startsWith(QStringLiteral("<HEAD>")));
+    QVERIFY(aspTable.startsWith(QStringLiteral("<%@ CODEPAGE=65001 %>\r\n<HEAD>\r\n<META ")));
     QCOMPARE(aspTable.count(QStringLiteral("<HEAD>")), 1);
     QVERIFY(aspTable.contains(QStringLiteral("<% rs.open \"People\",\"DSN=people\" %>\r\n")));
     QVERIFY(aspTable.contains(QStringLiteral("<TABLE BORDER=2 CELLSPACING=4 CELLPADDING=3 >\r\n")));

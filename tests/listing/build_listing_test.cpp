@@ -46,7 +46,10 @@ std::string Build(const ListingOptions& options, FakeRecords& records) {
   return std::string(BuildListing(options, records, {}).View());
 }
 
-const std::string kHead = Lines({"<HEAD>", "<TITLE>Velmora之向导页</TITLE>", "</HEAD>", "<BODY>"});
+const std::string kHead = Lines({"<HEAD>",
+                                 R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=utf-8">)",
+                                 "<TITLE>Velmora之向导页</TITLE>", "</HEAD>", "<BODY>"});
+const std::string kAspDirective = "<%@ CODEPAGE=65001 %>\r\n";
 const std::string kRecordset = Lines(
     {R"(<% Dim rs : Set rs = Server.CreateObject("ADODB.Recordset") %>)",
      R"(<% rs.open "People","Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\db\people.mdb" %>)"});
@@ -84,12 +87,12 @@ TEST(BuildListing, WholePagesOfRepresentativeCases) {
                   "</HTML>"})},
       {"asp row, one field, three records",
        Options(ListingFormat::Asp, ListingStyle::Row, {"Name"}), 3,
-       kHead + "\r\n" + kRecordset + "\r\n" + Lines({"<FONT SIZE=3>", "<HR>", ""}) +
+       kAspDirective + kHead + "\r\n" + kRecordset + "\r\n" + Lines({"<FONT SIZE=3>", "<HR>", ""}) +
            aspRowRecord + aspRowRecord + aspRowRecord +
            Lines({"</FONT>", "<% rs.close %>", "</BODY>", "</HTML>"})},
       {"asp table, three fields, one record",
        Options(ListingFormat::Asp, ListingStyle::Table, {"Id", "Name", "City"}), 1,
-       kHead + "\r\n" + kRecordset + "\r\n" +
+       kAspDirective + kHead + "\r\n" + kRecordset + "\r\n" +
            Lines({"<FONT SIZE=3>", "<TABLE BORDER=1 CELLSPACING=1 CELLPADDING=1 >", "<tbody>",
                   " <tr>", "  <td>", R"(   <%=Server.HTMLEncode(rs("Id") & "")%>)", "  </td>",
                   "  <td>", R"(   <%=Server.HTMLEncode(rs("Name") & "")%>)", "  </td>",
@@ -98,7 +101,7 @@ TEST(BuildListing, WholePagesOfRepresentativeCases) {
                   "<% rs.close %>", "</BODY>", "</HTML>"})},
       {"asp table, no fields, no records",
        Options(ListingFormat::Asp, ListingStyle::Table, {}), 0,
-       kHead + "\r\n" + kRecordset + "\r\n" +
+       kAspDirective + kHead + "\r\n" + kRecordset + "\r\n" +
            Lines({"<FONT SIZE=3>", "<TABLE BORDER=1 CELLSPACING=1 CELLPADDING=1 >", "<tbody>",
                   "</tbody>", "</table>", "</FONT>", "<% rs.close %>", "</BODY>", "</HTML>"})},
   };
@@ -140,7 +143,9 @@ TEST(BuildListing, StructureOfEveryShape) {
             EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
             EXPECT_FALSE(line.starts_with('\t')) << line;
           }
-          EXPECT_EQ(Lines({lines.begin(), lines.begin() + 4}), kHead);
+          const std::size_t headStart = asp ? 1 : 0;
+          if (asp) EXPECT_EQ(lines[0] + "\r\n", kAspDirective);
+          EXPECT_EQ(Lines({lines.begin() + headStart, lines.begin() + headStart + 5}), kHead);
 
           // What each record's values or placeholders must be, record by record.
           std::vector<std::string> expectedCells;
@@ -179,7 +184,7 @@ TEST(BuildListing, StructureOfEveryShape) {
 
           const std::size_t perRecord =
               (table ? 2 + 3 * fieldCount : 1 + fieldCount) + (asp ? 1 : 0);
-          const std::size_t fixed = 4 + (asp ? 2 : 0) + 1 + (table ? 2 : 1) + (table ? 3 : 1) +
+          const std::size_t fixed = 5 + (asp ? 3 : 0) + 1 + (table ? 2 : 1) + (table ? 3 : 1) +
                                     (asp ? 1 : 0) + 2;
           EXPECT_EQ(lines.size(), fixed + recordCount * perRecord);
 
@@ -234,9 +239,9 @@ TEST(BuildListing, AspQuotesNamesInsideScriptLiterals) {
   FakeRecords records({}, {{}});
   const std::vector<std::string> lines = SplitLines(Build(options, records));
   ASSERT_GT(lines.size(), 8u);
-  EXPECT_EQ(lines[5],
+  EXPECT_EQ(lines[7],
             R"(<% rs.open "My ""Table""","Provider=Microsoft.Jet.OLEDB.4.0;Data Source=""C:\a b.mdb""" %>)");
-  EXPECT_EQ(lines[8], R"(      <%=Server.HTMLEncode(rs("Unit ""Price"" x") & "")%>)");
+  EXPECT_EQ(lines[10], R"(      <%=Server.HTMLEncode(rs("Unit ""Price"" x") & "")%>)");
 }
 
 TEST(BuildListing, HtmlPageCarriesNoTableNameOrConnection) {
