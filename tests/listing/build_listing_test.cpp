@@ -273,7 +273,7 @@ TEST(BuildListing, TableNumbersAreWrittenAsGiven) {
       options.cellPadding = c.padding;
       FakeRecords records({}, {});
       const std::vector<std::string> lines = SplitLines(Build(options, records));
-      const std::size_t at = format == ListingFormat::Asp ? 7 : 5;
+      const std::size_t at = format == ListingFormat::Asp ? 9 : 6;
       ASSERT_GT(lines.size(), at);
       EXPECT_EQ(lines[at], c.line);
 
