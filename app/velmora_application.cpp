@@ -4,8 +4,11 @@
 #include <QMessageBox>
 #include <stdexcept>
 
+#include "qt_translations.h"
+
 VelmoraApplication::VelmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setStyle(QStringLiteral("Windows"));
+  InstallQtTranslations(*this, QLocale::system());
 }
 
 bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {

@@ -5,8 +5,9 @@
 #include <exception>
 #include <utility>
 
-// The application object: the classic Windows look and the one place where failures of the
-// window's handlers end up, shown in the error box, after which the window goes on.
+// The application object: the classic Windows look, Qt's own dialogs in the desktop's language,
+// and the one place where failures of the window's handlers end up, shown in the error box,
+// after which the window goes on.
 class VelmoraApplication : public QApplication {
 public:
   VelmoraApplication(int& argc, char** argv);

@@ -12,8 +12,9 @@ CapturedBox CaptureMessageBox(const std::function<void()>& action) {
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || captured.shown) return;
-    captured = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-    box->button(QMessageBox::Ok)->click();
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    captured = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), ok->text()};
+    ok->click();
   });
   watcher.start();
   action();

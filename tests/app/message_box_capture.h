@@ -11,6 +11,7 @@ struct CapturedBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QString okText;  // what the OK button says, in the application's language
 };
 
 CapturedBox CaptureMessageBox(const std::function<void()>& action);
