@@ -3,5 +3,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing
-configure_and_build "$root/build"
+configure "$root/build"
+# Only the window and the sample database it offers on a first run: the tests and benchmarks
+# would take most of a first build's time.
+cmake --build "$root/build" --target velmora velmora_sample
 exec "$root/build/app/velmora"

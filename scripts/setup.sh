@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages from packages.txt that are missing, then configures and
-# builds into the given folder. Sourced by run.sh and test.sh; quiet and fast when all is there.
+# builds into the given folder. Sourced by the scripts here; quiet and fast when all is there.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -29,9 +29,14 @@ install_missing() {
   apt-get install -y -qq --no-install-recommends $missing >/dev/null
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
-configure_and_build() {
+# configure BUILD_DIR [cmake options...]
+configure() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]: everything, tests and benchmarks too
+configure_and_build() {
+  configure "$@"
+  cmake --build "$1"
 }
