@@ -1,11 +1,14 @@
-// Paints the window's pictures. Run it again after changing a picture and commit the files it
-// writes; the window compiles them in.
+// Paints the window's pictures and the program's icon for the desktop's menus:
+//   draw-pictures app/resources packaging/hicolor
+// Run it again after changing a picture and commit the files it writes; the window compiles the
+// first folder in, the install copies the second into the hicolor icon theme.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,7 +45,9 @@ QImage DatabaseIcon(int size) {
   const double unit = size / 16.0;
   const QRectF body(2 * unit, 3 * unit, 11 * unit, 10 * unit);
   const double lid = 4 * unit;  // height of a disk's top ellipse
-  p.setPen(QPen(kOutline, size >= 32 ? 2 : 1));
+  // Lines grow with the picture, so the large icons keep the small ones' weight.
+  const int line = std::max(1, qRound(unit));
+  p.setPen(QPen(kOutline, line));
   // Side wall and bottom rim.
   QPainterPath wall;
   wall.moveTo(body.left(), body.top() + lid / 2);
@@ -54,16 +59,16 @@ QImage DatabaseIcon(int size) {
   p.drawPath(wall);
   // Seams between the disks: the lower halves of ellipses across the wall.
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kDarkYellow, size >= 32 ? 2 : 1));
+  p.setPen(QPen(kDarkYellow, line));
   for (int seam = 1; seam <= 2; ++seam) {
     const double top = body.top() + seam * (body.height() - lid) / 3;
     p.drawArc(QRectF(body.left(), top, body.width(), lid), 180 * 16, 180 * 16);
   }
   // The top disk's face, with a glint of light on it.
-  p.setPen(QPen(kOutline, size >= 32 ? 2 : 1));
+  p.setPen(QPen(kOutline, line));
   p.setBrush(kYellow);
   p.drawEllipse(QRectF(body.left(), body.top(), body.width(), lid));
-  p.setPen(QPen(kWhite, size >= 32 ? 2 : 1));
+  p.setPen(QPen(kWhite, line));
   p.drawLine(QPointF(body.left() + 3 * unit, body.top() + 1.5 * unit),
              QPointF(body.left() + 5 * unit, body.top() + 1.5 * unit));
   p.end();
@@ -191,19 +196,36 @@ QImage TableStylePreview() {
   return image;
 }
 
-bool Save(const QImage& image, const QDir& folder, const char* name) {
-  const QString path = folder.filePath(QString::fromLatin1(name));
+bool Save(const QImage& image, const QString& path) {
   if (image.save(path)) return true;
   std::fprintf(stderr, "draw-pictures: cannot write %s\n", qPrintable(path));
   return false;
+}
+
+bool Save(const QImage& image, const QDir& folder, const char* name) {
+  return Save(image, folder.filePath(QString::fromLatin1(name)));
+}
+
+// The icon in every size the desktops look for, laid out as the icon theme is
+// (16x16/apps/velmora.png …).
+bool SaveThemeIcons(const QDir& theme) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+    if (!theme.mkpath(folder)) {
+      std::fprintf(stderr, "draw-pictures: cannot make %s\n", qPrintable(theme.filePath(folder)));
+      return false;
+    }
+    if (!Save(DatabaseIcon(size), theme.filePath(folder + QStringLiteral("/velmora.png")))) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QGuiApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: draw-pictures <folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: draw-pictures <window-pictures-folder> <icon-theme-folder>\n");
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -212,6 +234,7 @@ int main(int argc, char* argv[]) {
                        Save(FolderWithMagnifier(), folder, "open_source.png") &&
                        Save(OpenFolderWithArrow(), folder, "open_database.png") &&
                        Save(RowStylePreview(), folder, "preview_row.jpg") &&
-                       Save(TableStylePreview(), folder, "preview_table.jpg");
+                       Save(TableStylePreview(), folder, "preview_table.jpg") &&
+                       SaveThemeIcons(QDir(QString::fromLocal8Bit(argv[2])));
   return written ? 0 : 1;
 }
