@@ -15,6 +15,7 @@
 #include "login_dialog.h"
 #include "output_box.h"
 #include "system_date_time_patterns.h"
+#include "user_table_names.h"
 #include "velmora_application.h"
 #include "window_font.h"
 
@@ -79,6 +80,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setFont(WindowFont());
   setupUi(this);
   move(192, 107);
+  for (SpinEdit* number : {edb, ede, edd}) {
+    number->SetMinValue(velmora::kTableNumberMin);
+    number->SetMaxValue(velmora::kTableNumberMax);
+    number->SetValue(velmora::kTableNumberDefault);
+  }
   // A radio group takes no focus itself, so the form's keyboard order passes it by; its buttons
   // go into their group's place here.
   ChainKeyboardOrder({Button3, rgtype->Button(0), rgtype->Button(1), edb});
@@ -143,13 +149,11 @@ void TForm1::btdbopenClick() {
   cn.LoginPrompt = chklogin->isChecked();
   cn.Open();
   // Listed before the old names go, so a failing list leaves them in place.
-  const std::vector<velmora::TableListEntry> tables = cn.GetTableList();
+  const std::vector<std::string> tables = velmora::UserTableNames(cn.GetTableList());
   // Refilling the list is no choice of the user, so it opens no table.
   const QSignalBlocker quiet(cmbtable);
   cmbtable->clear();
-  for (const velmora::TableListEntry& entry : tables) {
-    if (entry.type == "TABLE") cmbtable->addItem(QString::fromStdString(entry.name));
-  }
+  for (const std::string& name : tables) cmbtable->addItem(QString::fromStdString(name));
   cmbtable->setCurrentIndex(-1);
 }
 

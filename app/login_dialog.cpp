@@ -4,17 +4,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "login_user_name.h"
 #include "window_font.h"
 
 namespace {
 
-// Longest user name and password the provider takes.
-constexpr int kMaxCredentialLength = 31;
-
 QLineEdit* MakeCredentialBox(QWidget* parent, QLabel* label, int top) {
   auto* box = new QLineEdit(parent);
   box->setGeometry(96, top, 170, 21);
-  box->setMaxLength(kMaxCredentialLength);
+  box->setMaxLength(static_cast<int>(velmora::kLoginCredentialMaxChars));
   label->setBuddy(box);
   return box;
 }

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <stdexcept>
 
+#include "error_box_text.h"
 #include "qt_translations.h"
 
 VelmoraApplication::VelmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -21,15 +22,15 @@ bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void VelmoraApplication::ShowErrorBox(std::exception_ptr failure) {
-  QString message;
+  std::string message;
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    message = QString::fromUtf8(error.what());
+    message = error.what();
   } catch (...) {
-    message = QStringLiteral("Unknown failure");
+    message = "Unknown failure";
   }
-  QMessageBox box(QMessageBox::Critical, Title(), ErrorBoxText(message), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, Title(), QString::fromStdString(velmora::ErrorBoxText(message)), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }
@@ -44,11 +45,4 @@ QString ApplicationTitleFor(const QString& executablePath) {
   if (dot >= 0) name.truncate(dot);
   if (name.isEmpty()) return name;
   return name.left(1) + name.mid(1).toLower();
-}
-
-QString ErrorBoxText(QString message) {
-  // The rule compares character codes only, so a message ending in "。" would get a second
-  // stop; our own messages therefore end without one.
-  if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-  return message;
 }

@@ -27,8 +27,8 @@ public:
     }
   }
 
-  // The modal error box: the failure's message with the full-stop rule, the application
-  // title as caption, the critical icon and an OK button.
+  // The modal error box: the failure's message with the full-stop rule (ErrorBoxText), the
+  // application title as caption, the critical icon and an OK button.
   static void ShowErrorBox(std::exception_ptr failure);
 
   // The title derived from the running executable's file name.
@@ -39,8 +39,3 @@ public:
 // full stop, every letter after the first in lower case and the first as it stands
 // ("VELMORA.EXE" gives "Velmora", "velmora" stays "velmora").
 QString ApplicationTitleFor(const QString& executablePath);
-
-// A failure's message as the error box shows it: a full stop is appended when the last
-// character's code is greater than that of "." (so "failed" ends in one, "failed." and
-// "failed!" stay as they are).
-QString ErrorBoxText(QString message);

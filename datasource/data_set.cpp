@@ -81,6 +81,11 @@ std::size_t DataSet::FieldIndex(std::string_view fieldName) {
   throw std::runtime_error(name_ + ": Field '" + std::string(fieldName) + "' not found");
 }
 
+const Field& DataSet::FieldByName(std::string_view fieldName) {
+  RequireActive();
+  return fields_[FieldIndex(fieldName)];
+}
+
 std::string_view DataSet::FieldText(std::string_view fieldName) {
   RequireActive();
   const std::size_t index = FieldIndex(fieldName);

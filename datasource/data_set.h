@@ -50,6 +50,8 @@ public:
   void Next() override;
   bool Eof() const;
   std::string_view FieldText(std::string_view fieldName) override;
+  // The field of that name (ASCII letter case aside); "ds: Field 'X' not found" otherwise.
+  const Field& FieldByName(std::string_view fieldName);
 
 private:
   void RequireActive() const;

@@ -5,27 +5,23 @@
 #include "odbc_connection_string.h"
 
 namespace velmora {
-namespace {
 
-// Cuts after `maxChars` UTF-8 characters, never inside one.
-std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
+std::string_view WithinLoginLength(std::string_view text) {
   std::size_t chars = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool startsChar = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (startsChar && chars++ == maxChars) return text.substr(0, i);
+    if (startsChar && chars++ == kLoginCredentialMaxChars) return text.substr(0, i);
   }
   return text;
 }
 
-}  // namespace
-
 std::string LoginUserName(const ResolvedConnectionString& resolved) {
   if (IsOdbcConnectionString(resolved.text)) {
     std::string name = OdbcLoginUserName(resolved.text);
-    name.resize(FirstChars(name, kLoginUserNameMaxChars).size());
+    name.resize(WithinLoginLength(name).size());
     return name;
   }
-  return std::string(FirstChars(resolved.properties.Find("User ID").value_or(""), kLoginUserNameMaxChars));
+  return std::string(WithinLoginLength(resolved.properties.Find("User ID").value_or("")));
 }
 
 std::string LoginUserNamePrefill(std::string_view connectionString) {

@@ -7,10 +7,13 @@
 
 namespace velmora {
 
-// The longest user name the login dialog takes, in characters.
-inline constexpr std::size_t kLoginUserNameMaxChars = 31;
+// The longest user name or password the login dialog takes, in characters.
+inline constexpr std::size_t kLoginCredentialMaxChars = 31;
 
-// The user name the login dialog starts with, cut to kLoginUserNameMaxChars characters: the
+// The text cut after kLoginCredentialMaxChars UTF-8 characters, never inside one.
+std::string_view WithinLoginLength(std::string_view text);
+
+// The user name the login dialog starts with, cut to kLoginCredentialMaxChars characters: the
 // "User ID" of the connection string (its data link file's, when it names one), or for an ODBC
 // string its "UID", read by ODBC's brace rules.
 std::string LoginUserName(const ResolvedConnectionString& resolved);

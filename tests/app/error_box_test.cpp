@@ -1,5 +1,5 @@
-// The error box: the application title, the full-stop rule, and the box shown for a failure
-// that ends a handler or escapes an event function, after which the program goes on.
+// The error box: the application title, and the box shown for a failure that ends a handler or
+// escapes an event function, after which the program goes on.
 #include <QTest>
 #include <stdexcept>
 
@@ -38,30 +38,6 @@ private slots:
       QCOMPARE(ApplicationTitleFor(QString::fromUtf8(c.executable)), QString::fromUtf8(c.title));
     }
     QCOMPARE(VelmoraApplication::Title(), QStringLiteral("app_error_box_test"));
-  }
-
-  void fullStopRule() {
-    struct Case {
-      const char* message;
-      const char* shown;
-    };
-    const Case cases[] = {
-        {"ds: Cannot perform this operation on a closed dataset",
-         "ds: Cannot perform this operation on a closed dataset."},
-        {"already ends.", "already ends."},
-        {"ends in a comma,", "ends in a comma,"},  // ',' comes before '.'
-        {"ends in a hyphen-", "ends in a hyphen-"},
-        {"ends in a slash/", "ends in a slash/."},  // '/' comes right after '.'
-        {"count 7", "count 7."},
-        {"找不到文件", "找不到文件."},
-        {"密码无效。", "密码无效。."},  // the rule knows character codes, not languages
-        {"无法连接？", "无法连接？."},
-        {"(括号)", "(括号)"},  // ')' comes before '.'
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-      QCOMPARE(ErrorBoxText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
-    }
   }
 
   void failureInHandler() {

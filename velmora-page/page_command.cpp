@@ -1,0 +1,120 @@
+#include "page_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "build_listing.h"
+#include "connection.h"
+#include "data_set.h"
+#include "login_user_name.h"
+#include "page_output.h"
+#include "password_prompt.h"
+#include "progress_meter.h"
+#include "system_date_time_patterns.h"
+#include "user_table_names.h"
+
+namespace velmora {
+namespace {
+
+// The file's text without its final line end, which editors add and no connection string ends in.
+std::string ConnectionStringFromFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("找不到文件 '" + path + "'");
+  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) throw std::runtime_error("无法读取文件 '" + path + "'");
+  if (text.ends_with('\n')) text.pop_back();
+  if (text.ends_with('\r')) text.pop_back();
+  return text;
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\n");
+  WritePageToStandardOutput(text);
+}
+
+void OpenConnection(Connection& cn, const PageCommandOptions& options) {
+  cn.ConnectionString = options.connectionString ? *options.connectionString
+                                                 : ConnectionStringFromFile(*options.connectionFile);
+  cn.LoginPrompt = options.loginUser.has_value();
+  cn.LoginHandler = [&options](const std::string&, const std::string&) -> std::optional<LoginCredentials> {
+    return LoginCredentials{std::string(WithinLoginLength(*options.loginUser)), ReadPassword()};
+  };
+  cn.Open();
+}
+
+void OpenTable(DataSet& ds, Connection& cn, const std::string& table) {
+  ds.SetDateTimePatterns(SystemDateTimePatterns());
+  ds.Connection = &cn;
+  ds.CommandType = CommandTypeEnum::cmdTable;
+  ds.CommandText = table;
+  ds.Open();
+}
+
+std::vector<std::string> FieldNames(const std::vector<Field>& fields) {
+  std::vector<std::string> names;
+  names.reserve(fields.size());
+  for (const Field& field : fields) names.push_back(field.FieldName);
+  return names;
+}
+
+// The fields as the table spells them (names match without regard to ASCII letter case), each
+// at most once, as the window's lists allow; a field the table lacks fails as it would there.
+std::vector<std::string> ShownFields(DataSet& ds, const std::vector<std::string>& asked) {
+  if (asked.empty()) return FieldNames(ds.Fields());
+  std::vector<std::string> shown;
+  for (const std::string& name : asked) {
+    const std::string& spelled = ds.FieldByName(name).FieldName;
+    if (std::find(shown.begin(), shown.end(), spelled) != shown.end()) {
+      throw UsageError("字段 “" + name + "” 给出了两次");
+    }
+    shown.push_back(spelled);
+  }
+  return shown;
+}
+
+void WritePage(DataSet& ds, const std::string& connectionString, const PageCommandOptions& options) {
+  ListingOptions listing;
+  listing.format = options.format;
+  listing.style = options.style;
+  listing.borderWidth = options.border;
+  listing.cellSpacing = options.spacing;
+  listing.cellPadding = options.padding;
+  listing.tableName = options.table;
+  listing.connectionString = connectionString;
+  listing.shownFields = ShownFields(ds, options.fields);
+
+  ProgressMeter meter(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO), ds.RecordCount());
+  const PageText page = BuildListing(listing, ds, [&meter](std::int64_t index) { meter.Report(index); });
+  meter.Finish();
+  if (options.outputFile) {
+    WritePageToFile(*options.outputFile, page.View());
+  } else {
+    WritePageToStandardOutput(page.View());
+  }
+}
+
+}  // namespace
+
+void RunPageCommand(const PageCommandOptions& options) {
+  Connection cn("cn");
+  OpenConnection(cn, options);
+  if (options.action == PageAction::ListTables) {
+    PrintLines(UserTableNames(cn.GetTableList()));
+    return;
+  }
+  DataSet ds("ds");
+  OpenTable(ds, cn, options.table);
+  if (options.action == PageAction::ListFields) {
+    PrintLines(FieldNames(ds.Fields()));
+    return;
+  }
+  WritePage(ds, cn.ConnectionString, options);
+}
+
+}  // namespace velmora
