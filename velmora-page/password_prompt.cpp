@@ -65,9 +65,10 @@ std::string ReadLine(int fd) {
 std::string ReadPassword() {
   std::string line;
   if (::isatty(STDIN_FILENO)) {
+    // Echo off before the prompt shows, so nothing typed at once is echoed.
+    const EchoOff echoOff;
     constexpr char kPrompt[] = "Password: ";
     [[maybe_unused]] const ssize_t shown = ::write(STDERR_FILENO, kPrompt, sizeof kPrompt - 1);
-    const EchoOff echoOff;
     line = ReadLine(STDIN_FILENO);
   } else {
     line = ReadLine(STDIN_FILENO);
