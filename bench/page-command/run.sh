@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Writes the writer's 1,000,000-row table once into the build dir, then runs the benchmark on it;
+# the pages go beside it.
+set -euo pipefail
+source "$BENCH_ROOT/bench/common/write_million_table.sh"
+database="$BENCH_BUILD_DIR/bench/page-command/million.mdb"
+write_million_table "$database"
+exec "$BENCH_BIN" "$BENCH_BUILD_DIR/velmora-page/velmora-page" "$database" "$@"
