@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "access_database.h"
 #include "build_listing.h"
@@ -69,6 +70,7 @@ std::vector<std::vector<std::string>> ShownValues(const accesswriter::Table& tab
   for (const std::string& field : shownFields) {
     const auto column = std::find_if(table.columns.begin(), table.columns.end(),
                                      [&](const accesswriter::Column& c) { return c.name == field; });
+    if (column == table.columns.end()) throw std::logic_error("no field " + field + " in " + table.name);
     columns.push_back(static_cast<std::size_t>(column - table.columns.begin()));
   }
   std::vector<std::vector<std::string>> records;
