@@ -144,7 +144,9 @@ TEST(BuildListing, StructureOfEveryShape) {
             EXPECT_FALSE(line.starts_with('\t')) << line;
           }
           const std::size_t headStart = asp ? 1 : 0;
-          if (asp) EXPECT_EQ(lines[0] + "\r\n", kAspDirective);
+          if (asp) {
+            EXPECT_EQ(lines[0] + "\r\n", kAspDirective);
+          }
           EXPECT_EQ(Lines({lines.begin() + headStart, lines.begin() + headStart + 5}), kHead);
 
           // What each record's values or placeholders must be, record by record.
