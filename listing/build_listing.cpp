@@ -88,13 +88,19 @@ PageText MakeAspRecordBlock(const RecordFrame& frame, const std::vector<std::str
 
 PageText BuildListing(const ListingOptions& options, RecordSource& records,
                       const ListingProgress& progress) {
+  PageText out;
+  AppendListing(options, records, progress, out, SIZE_MAX, nullptr);
+  return out;
+}
+
+void AppendListing(const ListingOptions& options, RecordSource& records, const ListingProgress& progress,
+                   PageText& out, std::size_t drainBytes, const PageDrain& drain) {
   const bool asp = options.format == ListingFormat::Asp;
   const bool table = options.style == ListingStyle::Table;
   const std::vector<std::string>& fields = options.shownFields;
   const RecordFrame frame = MakeRecordFrame(table, asp, !fields.empty());
   const PageText aspBlock = asp ? MakeAspRecordBlock(frame, fields) : PageText();
 
-  PageText out;
   // The text leaves the window as Unicode and is saved as UTF-8. Served without a charset in
   // the HTTP header, a page that does not say so is guessed as the browser's legacy code page;
   // an ASP page must also tell the server to read the file and write table values as UTF-8.
@@ -126,6 +132,7 @@ PageText BuildListing(const ListingOptions& options, RecordSource& records,
       }
       out.Append(frame.close);
     }
+    if (out.Size() >= drainBytes) drain(out);
     records.Next();
   }
 
@@ -137,7 +144,6 @@ PageText BuildListing(const ListingOptions& options, RecordSource& records,
   if (asp) AppendLine(out, "<% rs.close %>");
   AppendLine(out, "</BODY>");
   out.Append("</HTML>");
-  return out;
 }
 
 }  // namespace velmora

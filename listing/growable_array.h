@@ -61,6 +61,16 @@ public:
     return data_ + size_;
   }
   void Commit(std::size_t written) { size_ += written; }
+  // Drops the first `count` values (all when there are fewer), moving the rest to the front;
+  // the capacity stays for what comes next.
+  void EraseFront(std::size_t count) {
+    if (count >= size_) {
+      size_ = 0;
+      return;
+    }
+    std::memmove(data_, data_ + count, (size_ - count) * sizeof(T));
+    size_ -= count;
+  }
   // Gives back the spare capacity once nothing more will be added.
   void ShrinkToFit() {
     if (mapped_) {

@@ -17,6 +17,8 @@ public:
   // counts n of them as written.
   char* Reserve(std::size_t extra) { return chars_.Reserve(extra); }
   void Commit(std::size_t written) { chars_.Commit(written); }
+  // Drops the first `bytes` bytes, once they have been written out.
+  void EraseFront(std::size_t bytes) { chars_.EraseFront(bytes); }
 
   std::string_view View() const { return {Data(), Size()}; }
   const char* Data() const { return chars_.Data() ? chars_.Data() : ""; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "build_listing.h"
@@ -32,10 +33,17 @@ std::string ConnectionStringFromFile(const std::string& path) {
   return text;
 }
 
+// The page goes out in pieces of this size while it is built, never held whole; big enough
+// that each write is worth its call.
+constexpr std::size_t kDrainBytes = std::size_t{1} << 20;
+
 void PrintLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text.append(line).append("\n");
-  WritePageToStandardOutput(text);
+  PageText text;
+  for (const std::string& line : lines) {
+    text.Append(line);
+    text.Append('\n');
+  }
+  StandardOutputPage().Finish(text);
 }
 
 void OpenConnection(Connection& cn, const PageCommandOptions& options) {
@@ -89,14 +97,18 @@ void WritePage(DataSet& ds, const std::string& connectionString, const PageComma
   listing.connectionString = connectionString;
   listing.shownFields = ShownFields(ds, options.fields);
 
-  ProgressMeter meter(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO), ds.RecordCount());
-  const PageText page = BuildListing(listing, ds, [&meter](std::int64_t index) { meter.Report(index); });
-  meter.Finish();
+  std::unique_ptr<PageSink> sink;
   if (options.outputFile) {
-    WritePageToFile(*options.outputFile, page.View());
+    sink = std::make_unique<PageFile>(*options.outputFile);
   } else {
-    WritePageToStandardOutput(page.View());
+    sink = std::make_unique<StandardOutputPage>();
   }
+  ProgressMeter meter(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO), ds.RecordCount());
+  PageText text;
+  AppendListing(listing, ds, [&meter](std::int64_t index) { meter.Report(index); }, text, kDrainBytes,
+                [&sink](PageText& piece) { sink->Drain(piece); });
+  meter.Finish();
+  sink->Finish(text);
 }
 
 }  // namespace

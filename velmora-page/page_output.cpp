@@ -8,27 +8,31 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 namespace velmora {
 namespace {
 
+// Whole blocks of this size, from an address aligned to it, can go past the page cache; it is
+// a multiple of every device block size in use.
+constexpr std::size_t kDirectBlock = 4096;
+
 std::string WriteFailure(const std::string& path, int error) {
   return "无法写入文件 '" + path + "': " + std::strerror(error);
 }
 
 // 0, or the error that stopped the writing.
-int WriteAll(int fd, std::string_view text) {
-  // Bounded pieces: some file systems and pipes take less than asked for anyway.
-  constexpr std::size_t kPiece = std::size_t{1} << 30;
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), std::min(text.size(), kPiece));
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size != 0) {
+    const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    text.remove_prefix(static_cast<std::size_t>(written));
+    data += written;
+    size -= static_cast<std::size_t>(written);
   }
   return 0;
 }
@@ -43,57 +47,6 @@ extern "C" void RemoveTemporaryAndDie(int signal) {
   std::raise(signal);
 }
 
-// Removes the temporary file unless it was renamed, on every way out, interrupts included.
-class TemporaryFile {
-public:
-  explicit TemporaryFile(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    path_ = folder + "/." + name + ".XXXXXX";
-    if (path_.size() >= g_temporaryPath.size()) throw std::runtime_error(WriteFailure(target, ENAMETOOLONG));
-    // Blocked while the name is being set up, so a handler never sees half of it.
-    sigset_t interrupts, previous;
-    sigemptyset(&interrupts);
-    for (int signal : kInterrupts) sigaddset(&interrupts, signal);
-    sigprocmask(SIG_BLOCK, &interrupts, &previous);
-    std::memcpy(g_temporaryPath.data(), path_.c_str(), path_.size() + 1);
-    fd_ = ::mkstemp(g_temporaryPath.data());
-    const int error = errno;
-    if (fd_ >= 0) {
-      path_ = g_temporaryPath.data();
-      for (int signal : kInterrupts) std::signal(signal, RemoveTemporaryAndDie);
-    }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (fd_ < 0) throw std::runtime_error(WriteFailure(target, error));
-  }
-
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!renamed_) ::unlink(path_.c_str());
-    for (int signal : kInterrupts) std::signal(signal, SIG_DFL);
-  }
-
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int Fd() const { return fd_; }
-
-  void CloseAndRenameTo(const std::string& target) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || ::rename(path_.c_str(), target.c_str()) != 0) {
-      throw std::runtime_error(WriteFailure(target, errno));
-    }
-    renamed_ = true;
-  }
-
-private:
-  std::string path_;
-  int fd_ = -1;
-  bool renamed_ = false;
-};
-
 mode_t ModeFor(const std::string& path) {
   struct stat existing;
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
@@ -104,19 +57,82 @@ mode_t ModeFor(const std::string& path) {
 
 }  // namespace
 
-void WritePageToStandardOutput(std::string_view page) {
-  if (const int error = WriteAll(STDOUT_FILENO, page)) {
+void StandardOutputPage::Drain(PageText& text) {
+  if (const int error = WriteAll(STDOUT_FILENO, text.Data(), text.Size())) {
     throw std::runtime_error(std::string("无法写入标准输出: ") + std::strerror(error));
   }
+  text.EraseFront(text.Size());
 }
 
-void WritePageToFile(const std::string& path, std::string_view page) {
-  TemporaryFile temporary(path);
-  if (::fchmod(temporary.Fd(), ModeFor(path)) != 0) throw std::runtime_error(WriteFailure(path, errno));
-  if (const int error = WriteAll(temporary.Fd(), page)) throw std::runtime_error(WriteFailure(path, error));
+void StandardOutputPage::Finish(PageText& text) { Drain(text); }
+
+PageFile::PageFile(std::string path) : path_(std::move(path)) {
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  std::string pattern = folder + "/." + name + ".XXXXXX";
+  if (pattern.size() >= g_temporaryPath.size()) throw std::runtime_error(WriteFailure(path_, ENAMETOOLONG));
+  // Interrupts wait while the name is set up, so the handler never sees half of it.
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  for (int signal : kInterrupts) sigaddset(&interrupts, signal);
+  sigprocmask(SIG_BLOCK, &interrupts, &previous);
+  std::memcpy(g_temporaryPath.data(), pattern.c_str(), pattern.size() + 1);
+  fd_ = ::mkstemp(g_temporaryPath.data());
+  const int error = errno;
+  if (fd_ >= 0) {
+    temporaryPath_ = g_temporaryPath.data();
+    for (int signal : kInterrupts) std::signal(signal, RemoveTemporaryAndDie);
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (fd_ < 0) throw std::runtime_error(WriteFailure(path_, error));
+  if (::fchmod(fd_, ModeFor(path_)) != 0) throw std::runtime_error(WriteFailure(path_, errno));
+  // The page must be on disk before the rename anyway; written past the page cache it is not
+  // copied into it first, which costs more than building the page. File systems that refuse
+  // take it through the cache.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  direct_ = flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0;
+}
+
+PageFile::~PageFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporaryPath_.empty() && !renamed_) ::unlink(temporaryPath_.c_str());
+  for (int signal : kInterrupts) std::signal(signal, SIG_DFL);
+}
+
+void PageFile::ThroughCache() {
+  if (!direct_) return;
+  direct_ = false;
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_DIRECT);
+}
+
+void PageFile::Write(PageText& text, std::size_t bytes) {
+  int error = WriteAll(fd_, text.Data(), bytes);
+  if (error == EINVAL && direct_) {
+    // Refused past the cache after all (an alignment the device wants, or the file system).
+    ThroughCache();
+    error = WriteAll(fd_, text.Data(), bytes);
+  }
+  if (error != 0) throw std::runtime_error(WriteFailure(path_, error));
+  text.EraseFront(bytes);
+}
+
+void PageFile::Drain(PageText& text) {
+  if (reinterpret_cast<std::uintptr_t>(text.Data()) % kDirectBlock != 0) ThroughCache();
+  Write(text, direct_ ? text.Size() / kDirectBlock * kDirectBlock : text.Size());
+}
+
+void PageFile::Finish(PageText& text) {
+  ThroughCache();  // the last piece is no whole number of blocks
+  Write(text, text.Size());
   // On disk before the rename, or a crash could leave the new name on an empty file.
-  if (::fsync(temporary.Fd()) != 0) throw std::runtime_error(WriteFailure(path, errno));
-  temporary.CloseAndRenameTo(path);
+  if (::fsync(fd_) != 0) throw std::runtime_error(WriteFailure(path_, errno));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    throw std::runtime_error(WriteFailure(path_, errno));
+  }
+  renamed_ = true;
 }
 
 }  // namespace velmora

@@ -297,5 +297,36 @@ TEST(BuildListing, GeneratingAgainGivesTheSameText) {
   }
 }
 
+// Handed out in pieces while it is built, the page is the same text, whatever the drain takes.
+TEST(BuildListing, DrainedPiecesMakeTheSamePage) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 200; ++i) rows.push_back({std::to_string(i), "name <" + std::to_string(i) + ">"});
+  FakeRecords records({"Id", "Name"}, rows);
+  struct Drain {
+    std::size_t drainBytes;
+    std::size_t takes;  // at most this much of the front each time; SIZE_MAX: all of it
+  };
+  const Drain drains[] = {{1, SIZE_MAX}, {1, 5}, {1000, 4096}, {1000, SIZE_MAX}, {SIZE_MAX, SIZE_MAX}};
+  for (const ListingFormat format : {ListingFormat::Html, ListingFormat::Asp}) {
+    const ListingOptions options = Options(format, ListingStyle::Table, {"Name", "Id"});
+    const std::string whole = Build(options, records);
+    for (const Drain& each : drains) {
+      std::string written;
+      int calls = 0;
+      PageText out;
+      AppendListing(options, records, {}, out, each.drainBytes, [&](PageText& text) {
+        ++calls;
+        EXPECT_GE(text.Size(), each.drainBytes);
+        const std::size_t taken = std::min(text.Size(), each.takes);
+        written.append(text.View().substr(0, taken));
+        text.EraseFront(taken);
+      });
+      written.append(out.View());
+      EXPECT_EQ(written, whole) << each.drainBytes << " " << each.takes;
+      EXPECT_EQ(calls > 0, each.drainBytes != SIZE_MAX);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

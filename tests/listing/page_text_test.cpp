@@ -42,6 +42,26 @@ TEST(PageText, KeepsEveryAppendAcrossGrowth) {
   EXPECT_TRUE(text.View() == expected);
 }
 
+// Erasing the front keeps the rest in order, in a small and in a mapped text alike.
+TEST(PageText, EraseFrontKeepsTheRest) {
+  for (const std::size_t size : {std::size_t{10}, std::size_t{1} << 20}) {
+    PageText text;
+    std::string expected;
+    for (std::size_t i = 0; i < size; ++i) expected += static_cast<char>('a' + i % 23);
+    text.Append(expected);
+    for (const std::size_t erase : {std::size_t{0}, std::size_t{3}, size / 2}) {
+      text.EraseFront(erase);
+      expected.erase(0, erase);
+      ASSERT_TRUE(text.View() == expected) << size << " " << erase;
+    }
+    text.Append("tail");
+    expected += "tail";
+    EXPECT_TRUE(text.View() == expected);
+    text.EraseFront(size * 2);
+    EXPECT_TRUE(text.Empty());
+  }
+}
+
 TEST(PageText, EmptyAndMovedFromTextsReadAsEmpty) {
   PageText empty;
   EXPECT_TRUE(empty.Empty());

@@ -26,12 +26,13 @@ TEST(PageCommandOutput, NewFileHoldsThePageWithTheUsualPermissions) {
   const std::string page = scratch.File("page.html");
   RunSettings settings;
   settings.umask = 027;
-  const CommandRun run = RunPageCommand(PageArguments("Customers", page), settings);
+  // Large enough to go out in several pieces.
+  const CommandRun run = RunPageCommand(PageArguments("ManyRows", page), settings);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");  // no progress where standard error is no terminal
 
-  std::vector<std::string> toStdout = PageArguments("Customers", "");
+  std::vector<std::string> toStdout = PageArguments("ManyRows", "");
   toStdout.resize(toStdout.size() - 2);
   EXPECT_EQ(ReadFile(page), RunPageCommand(toStdout).out);
   EXPECT_EQ(ModeOf(page), 0640u);
