@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +16,7 @@
 
 #include "connection_string.h"
 #include "form1.h"
+#include "layout_choice.h"
 #include "login_answer.h"
 #include "message_box_capture.h"
 #include "qt_test_main.h"
@@ -151,13 +151,7 @@ private slots:
       QVERIFY2(OpenQuietly(form), c.what);
       ChooseTableAndFields(form, c.table, c.fields);
       QVERIFY2(Entries(form.listboxnew) == c.fields, c.what);
-      form.btnextdb->click();
-      form.rgformat->Button(c.format)->click();
-      form.rgtype->Button(c.style)->click();
-      form.edb->SetValue(c.border);
-      form.ede->SetValue(c.spacing);
-      form.edd->SetValue(c.padding);
-      form.Button1->click();
+      GenerateWithLayout(form, {c.format, c.style, c.border, c.spacing, c.padding});
       QApplication::clipboard()->clear();
       form.btcopy->click();
       const QString expected = c.expected.contains(QStringLiteral("%1")) ? c.expected.arg(form.eddb->text())

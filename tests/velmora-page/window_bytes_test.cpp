@@ -1,13 +1,13 @@
 // Both roads to one page: the window driven by its controls and the command given the same
 // choices write the same bytes (the window's text is what its output box holds, as UTF-8).
 #include <QListWidget>
-#include <QRadioButton>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 #include "command_run.h"
 #include "fixtures.h"
 #include "form1.h"
+#include "layout_choice.h"
 #include "message_box_capture.h"
 #include "qt_test_main.h"
 
@@ -17,9 +17,7 @@ struct Choices {
   const char* file;
   const char* table;
   std::vector<const char*> fields;  // empty: every field, in table order
-  int format;                       // 0 HTML, 1 ASP
-  int style;                        // 0 row, 1 table
-  int border, spacing, padding;
+  LayoutChoice layout;
 };
 
 QByteArray WindowPage(const Choices& c) {
@@ -38,23 +36,18 @@ QByteArray WindowPage(const Choices& c) {
       form.listbox->setCurrentItem(form.listbox->findItems(QString::fromUtf8(field), Qt::MatchExactly).value(0));
       form.btadd->click();
     }
-    form.btnextdb->click();
-    form.rgformat->Button(c.format)->click();
-    form.rgtype->Button(c.style)->click();
-    form.edb->SetValue(c.border);
-    form.ede->SetValue(c.spacing);
-    form.edd->SetValue(c.padding);
-    form.Button1->click();
+    GenerateWithLayout(form, c.layout);
   });
   if (box.shown) qWarning("error box: %s", qPrintable(box.text));
   return form.mohtml->text().toUtf8();
 }
 
 QByteArray CommandPage(const Choices& c) {
+  const LayoutChoice& l = c.layout;
   std::vector<std::string> arguments{"--connection", velmora::FixtureConnection(c.file), "--table", c.table,
-                                     "--format", c.format == 0 ? "html" : "asp", "--style", c.style == 0 ? "row" : "table",
-                                     "--border", std::to_string(c.border), "--spacing", std::to_string(c.spacing),
-                                     "--padding", std::to_string(c.padding)};
+                                     "--format", l.format == 0 ? "html" : "asp", "--style", l.style == 0 ? "row" : "table",
+                                     "--border", std::to_string(l.border), "--spacing", std::to_string(l.spacing),
+                                     "--padding", std::to_string(l.padding)};
   for (const char* field : c.fields) arguments.insert(arguments.end(), {"--field", field});
   const velmora::CommandRun run = velmora::RunPageCommand(arguments);
   if (run.status != 0) qWarning("velmora-page: %s", run.err.c_str());
@@ -69,22 +62,22 @@ class WindowAndCommandTest : public QObject {
 private slots:
   void samePageBytes() {
     const Choices cases[] = {
-        {"one_row.mdb", "OneRow", {}, 0, 0, 1, 1, 1},
-        {"one_row.mdb", "OneRow", {"Name"}, 1, 0, 1, 1, 1},
-        {"unicode_text.mdb", "统计 [表] 'Ünïcode' \"q\"", {"备注 😀", "名称 [含] 'Quote' \"双\""}, 1, 1, 0, 5, 10},
-        {"unicode_text.mdb", "统计 [表] 'Ünïcode' \"q\"", {}, 0, 1, 2, 3, 4},
+        {"one_row.mdb", "OneRow", {}, {0, 0, 1, 1, 1}},
+        {"one_row.mdb", "OneRow", {"Name"}, {1, 0, 1, 1, 1}},
+        {"unicode_text.mdb", "统计 [表] 'Ünïcode' \"q\"", {"备注 😀", "名称 [含] 'Quote' \"双\""}, {1, 1, 0, 5, 10}},
+        {"unicode_text.mdb", "统计 [表] 'Ünïcode' \"q\"", {}, {0, 1, 2, 3, 4}},
         // Dates and times in the system locale's patterns, which both roads take.
-        {"all_types.mdb", "AllTypes", {}, 0, 0, 1, 1, 1},
-        {"all_types.mdb", "AllTypes", {}, 0, 1, 10, 0, 7},
-        {"nulls.mdb", "Nulls", {}, 0, 1, 1, 1, 1},
-        {"jet3_gbk.mdb", "员工", {}, 0, 0, 1, 1, 1},
-        {"memo_sizes.mdb", "Memos", {}, 0, 1, 1, 1, 1},
-        {"empty_table.mdb", "Empty", {}, 1, 1, 1, 1, 1},
-        {"many_rows.mdb", "ManyRows", {}, 0, 1, 0, 0, 0},
+        {"all_types.mdb", "AllTypes", {}, {0, 0, 1, 1, 1}},
+        {"all_types.mdb", "AllTypes", {}, {0, 1, 10, 0, 7}},
+        {"nulls.mdb", "Nulls", {}, {0, 1, 1, 1, 1}},
+        {"jet3_gbk.mdb", "员工", {}, {0, 0, 1, 1, 1}},
+        {"memo_sizes.mdb", "Memos", {}, {0, 1, 1, 1, 1}},
+        {"empty_table.mdb", "Empty", {}, {1, 1, 1, 1, 1}},
+        {"many_rows.mdb", "ManyRows", {}, {0, 1, 0, 0, 0}},
     };
     for (const Choices& c : cases) {
       const QByteArray window = WindowPage(c);
-      QVERIFY2(window.startsWith(c.format == 0 ? "<HEAD>\r\n" : "<%@ CODEPAGE=65001 %>\r\n"), c.table);
+      QVERIFY2(window.startsWith(c.layout.format == 0 ? "<HEAD>\r\n" : "<%@ CODEPAGE=65001 %>\r\n"), c.table);
       QVERIFY2(window.endsWith("</BODY>\r\n</HTML>"), c.table);
       QVERIFY2(CommandPage(c) == window, c.table);
     }
