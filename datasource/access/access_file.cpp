@@ -77,7 +77,10 @@ void AccessFile::ReadTable(std::string_view tableName, RowSink& sink) const {
     throw AccessError("表 " + Quoted(object->name) + " 是链接表，其数据不在数据库 " + Quoted(displayName_) + " 中");
   }
   Guarded(displayName_, [&] {
-    TableDefinition table = ReadTableDefinition(*database_, object->id & 0x00FFFFFF);
+    const std::string& properties = object->properties;
+    TableDefinition table = ReadTableDefinition(
+        *database_, object->id & 0x00FFFFFF,
+        ByteView({reinterpret_cast<const std::uint8_t*>(properties.data()), properties.size()}));
     std::vector<ColumnInfo> columns;
     for (const ColumnDefinition& c : table.columns) {
       columns.push_back({c.name, c.publicType, c.length, c.precision, c.scale});

@@ -17,11 +17,17 @@ constexpr std::uint32_t kEngineSystemFlag = 0x80000000;
 constexpr std::uint32_t kAccessSystemFlag = 0x00000002;
 constexpr std::uint32_t kQueryKindMask = 0xF0;  // 0 = select; others are action queries
 
-int ColumnIndex(const TableDefinition& table, std::string_view name) {
+int FindColumn(const TableDefinition& table, std::string_view name) {
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     if (table.columns[i].name == name) return static_cast<int>(i);
   }
-  throw DamagedFile("系统表 MSysObjects 缺少字段 " + std::string(name));
+  return -1;
+}
+
+int ColumnIndex(const TableDefinition& table, std::string_view name) {
+  int index = FindColumn(table, name);
+  if (index < 0) throw DamagedFile("系统表 MSysObjects 缺少字段 " + std::string(name));
+  return index;
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -42,6 +48,7 @@ std::vector<CatalogObject> ReadCatalogObjects(const Database& db) {
   TableDefinition table = ReadTableDefinition(db, kCatalogPage);
   int id = ColumnIndex(table, "Id"), name = ColumnIndex(table, "Name");
   int type = ColumnIndex(table, "Type"), flags = ColumnIndex(table, "Flags");
+  int properties = FindColumn(table, "LvProp");
   FieldDecoder decoder(db, table, nullptr);
   std::vector<Value> values;
   std::vector<CatalogObject> objects;
@@ -53,6 +60,9 @@ std::vector<CatalogObject> ReadCatalogObjects(const Database& db) {
     object.type = static_cast<int>(values[type].integer);
     object.flags = static_cast<std::uint32_t>(values[flags].integer);
     object.id = static_cast<std::uint32_t>(values[id].integer);
+    if (object.type == kTableObject && properties >= 0 && values[properties].kind == ValueKind::Binary) {
+      object.properties = values[properties].bytes;
+    }
     objects.push_back(std::move(object));
   });
   return objects;

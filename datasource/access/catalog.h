@@ -17,6 +17,7 @@ struct CatalogObject {
   int type = 0;
   std::uint32_t flags = 0;
   std::uint32_t id = 0;  // for a table: the page of its definition (low 24 bits)
+  std::string properties;  // for a table: its property blob (LvProp), possibly empty
 };
 
 constexpr int kTableObject = 1;

@@ -16,6 +16,10 @@ void SetBytes(ValueKind kind, const std::string& buffer, Value& out) {
   out.bytes = buffer;
 }
 
+ByteView AsView(const std::string& bytes) {
+  return ByteView({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
 }  // namespace
 
 FieldDecoder::FieldDecoder(const Database& db, const TableDefinition& table,
@@ -34,25 +38,50 @@ void FieldDecoder::Decode(const std::vector<FieldSlice>& fields, std::vector<Val
       continue;
     }
     if (!fields[i].present) continue;
-    ByteView bytes = fields[i].bytes;
     if (column.calculated) {
-      std::uint32_t length = bytes.U32(kCalculatedLength);
-      bytes = bytes.Sub(kCalculatedData, length);
+      DecodeCalculated(i, fields[i].bytes, out);
+    } else {
+      DecodeOne(i, column.type, fields[i].bytes, out);
     }
-    DecodeOne(i, bytes, out);
   }
 }
 
-void FieldDecoder::DecodeOne(std::size_t index, ByteView bytes, Value& out) {
+// The wrapper holds the result as a plain column of the result type stores it, except that
+// a Memo result is whole in it, a Yes/No result is a byte, and a Decimal one has a layout of
+// its own. A Memo result's wrapper is itself kept as a long value.
+void FieldDecoder::DecodeCalculated(std::size_t index, ByteView bytes, Value& out) {
+  const ColumnDefinition& column = table_.columns[index];
+  if (column.valueType == StoredType::Memo) {
+    ReadLongValue(db_, bytes, longValue_);
+    bytes = AsView(longValue_);
+  }
+  ByteView result = bytes.Sub(kCalculatedData, bytes.U32(kCalculatedLength));
+  bool text = column.valueType == StoredType::Text || column.valueType == StoredType::Memo;
+  if (result.size() == 0 && !text) return;  // no result to show: Null
+  switch (column.valueType) {
+    case StoredType::Boolean:
+      out.kind = ValueKind::Boolean;
+      out.boolean = result.U8(0) != 0;
+      break;
+    case StoredType::Decimal:
+      if (!DecodeOleDecimal(result.span(), out)) throw DamagedFile("字段“" + column.name + "”的值无法解码");
+      break;
+    case StoredType::Memo:
+      db_.text().Decode(result.span(), buffers_[index]);
+      SetBytes(ValueKind::Text, buffers_[index], out);
+      break;
+    default:
+      DecodeOne(index, column.valueType, result, out);
+  }
+}
+
+void FieldDecoder::DecodeOne(std::size_t index, StoredType type, ByteView bytes, Value& out) {
   const ColumnDefinition& column = table_.columns[index];
   std::string& buffer = buffers_[index];
   bool ok = true;
   Bytes raw = bytes.span();
-  switch (column.type) {
-    case StoredType::Boolean:  // only a calculated Yes/No stores a byte
-      out.kind = ValueKind::Boolean;
-      out.boolean = bytes.U8(0) != 0;
-      break;
+  switch (type) {
+    case StoredType::Boolean: ok = false; break;  // kept in the null mask, never in the row
     case StoredType::Byte: ok = DecodeByte(raw, out); break;
     case StoredType::Integer: ok = DecodeInteger(raw, out); break;
     case StoredType::Long: ok = DecodeLong(raw, out); break;
@@ -63,23 +92,14 @@ void FieldDecoder::DecodeOne(std::size_t index, ByteView bytes, Value& out) {
     case StoredType::DateTime: ok = DecodeDateTime(raw, out); break;
     case StoredType::DateTimeExtended: ok = DecodeDateTimeExtended(raw, out); break;
     case StoredType::Guid: ok = DecodeGuid(raw, out); break;
-    case StoredType::Decimal:
-      // A calculated Decimal result is stored in a layout of its own that we have not seen
-      // documented; no value is better than a wrong one.
-      if (!column.calculated) ok = DecodeDecimal(raw, column.scale, out);
-      break;
+    case StoredType::Decimal: ok = DecodeDecimal(raw, column.scale, out); break;
     case StoredType::Text:
       db_.text().Decode(raw, buffer);
       SetBytes(ValueKind::Text, buffer, out);
       break;
     case StoredType::Memo:
-      if (column.calculated) {  // the result is kept whole inside the wrapper
-        db_.text().Decode(raw, buffer);
-      } else {
-        ReadLongValue(db_, bytes, longValue_);
-        db_.text().Decode({reinterpret_cast<const std::uint8_t*>(longValue_.data()), longValue_.size()},
-                          buffer);
-      }
+      ReadLongValue(db_, bytes, longValue_);
+      db_.text().Decode({reinterpret_cast<const std::uint8_t*>(longValue_.data()), longValue_.size()}, buffer);
       SetBytes(ValueKind::Text, buffer, out);
       break;
     case StoredType::Ole:

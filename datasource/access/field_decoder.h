@@ -21,7 +21,8 @@ public:
   void Decode(const std::vector<FieldSlice>& fields, std::vector<Value>& values);
 
 private:
-  void DecodeOne(std::size_t index, ByteView bytes, Value& out);
+  void DecodeCalculated(std::size_t index, ByteView bytes, Value& out);
+  void DecodeOne(std::size_t index, StoredType type, ByteView bytes, Value& out);
 
   const Database& db_;
   const TableDefinition& table_;

@@ -11,7 +11,8 @@ constexpr JetFormat kJet3 = {
     .tdefIndexCount = 0x1b, .tdefRealIndexCount = 0x1f, .tdefUsageMap = 0x23,
     .tdefRealIndexStart = 0x2b, .tdefRealIndexEntry = 8,
     .columnEntry = 18, .columnType = 0, .columnNumber = 1, .columnVarIndex = 3,
-    .columnMisc = 11, .columnFlags = 13, .columnExtFlags = -1, .columnFixedOffset = 14,
+    .columnMisc = 11, .columnFlags = 13, .columnExtFlags = -1, .calculatedColumns = false,
+    .columnFixedOffset = 14,
     .columnLength = 16, .columnNameLengthSize = 1,
     .rowCountSize = 1, .textIsUtf16 = false,
 };
@@ -25,7 +26,8 @@ constexpr JetFormat Jet4Like(Generation generation, int code, const char* name) 
       .tdefIndexCount = 0x2f, .tdefRealIndexCount = 0x33, .tdefUsageMap = 0x37,
       .tdefRealIndexStart = 0x3f, .tdefRealIndexEntry = 12,
       .columnEntry = 25, .columnType = 0, .columnNumber = 5, .columnVarIndex = 7,
-      .columnMisc = 11, .columnFlags = 15, .columnExtFlags = 16, .columnFixedOffset = 21,
+      .columnMisc = 11, .columnFlags = 15, .columnExtFlags = 16,
+      .calculatedColumns = generation == Generation::Ace, .columnFixedOffset = 21,
       .columnLength = 23, .columnNameLengthSize = 2,
       .rowCountSize = 2, .textIsUtf16 = true,
   };

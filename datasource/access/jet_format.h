@@ -38,6 +38,7 @@ struct JetFormat {
   int columnMisc;        // precision, scale; code page (Jet 3 text); complex id (ACE)
   int columnFlags;
   int columnExtFlags;    // < 0: none in this generation
+  bool calculatedColumns;  // the extended flags can mark a column calculated
   int columnFixedOffset;
   int columnLength;
   int columnNameLengthSize;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/column_properties.h"
 #include "access/data_page.h"
 
 namespace velmora::access {
@@ -53,13 +54,34 @@ ColumnType PublicType(StoredType type, bool calculated) {
   throw DamagedFile("未知的字段类型");
 }
 
-bool KnownType(std::uint8_t code) {
+bool KnownType(int code) {
   return (code >= 0x01 && code <= 0x0C) || (code >= 0x0F && code <= 0x14);
+}
+
+// Access offers Text, Memo, Yes/No, numbers, Currency and Date/Time as a result; the types
+// kept elsewhere than in the value (OLE, attachments) cannot be one.
+bool ResultTypeAllowed(int code) {
+  if (!KnownType(code)) return false;
+  auto type = static_cast<StoredType>(code);
+  return type != StoredType::Binary && type != StoredType::BigBinary && type != StoredType::Ole &&
+         type != StoredType::Complex;
+}
+
+void ApplyColumnProperties(const Database& db, ByteView properties, TableDefinition& table) {
+  for (const ColumnProperties& found : ReadColumnProperties(db.text(), properties)) {
+    for (ColumnDefinition& column : table.columns) {
+      if (!column.calculated || column.name != found.column) continue;
+      column.expression = found.expression;
+      if (found.resultType <= 0) continue;  // 0: Access's "none"
+      if (!ResultTypeAllowed(found.resultType)) throw DamagedFile("计算字段“" + column.name + "”的结果类型无效");
+      column.valueType = static_cast<StoredType>(found.resultType);
+    }
+  }
 }
 
 }  // namespace
 
-TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page) {
+TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page, ByteView properties) {
   const JetFormat& f = db.format();
   std::vector<std::uint8_t> joined = JoinPages(db, page);
   ByteView tdef(joined);
@@ -81,13 +103,13 @@ TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page) {
     std::uint8_t code = c.U8(f.columnType);
     if (!KnownType(code)) throw DamagedFile("表定义中有未知的字段类型");
     col.type = static_cast<StoredType>(code);
+    col.valueType = col.type;
     col.number = c.U16(f.columnNumber);
     col.varIndex = c.U16(f.columnVarIndex);
     col.fixedOffset = c.U16(f.columnFixedOffset);
     col.length = c.U16(f.columnLength);
     col.fixed = (c.U8(f.columnFlags) & kFixedFlag) != 0;
-    col.calculated =
-        f.columnExtFlags >= 0 && (c.U8(f.columnExtFlags) & kCalculatedFlags) == kCalculatedFlags;
+    col.calculated = f.calculatedColumns && (c.U8(f.columnExtFlags) & kCalculatedFlags) == kCalculatedFlags;
     col.complexKey = f.columnExtFlags >= 0 && (c.U8(f.columnExtFlags) & kComplexKeyFlag) != 0;
     if (col.type == StoredType::Decimal) {
       col.precision = c.U8(f.columnMisc);
@@ -104,6 +126,9 @@ TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page) {
   }
   std::stable_sort(table.columns.begin(), table.columns.end(),
                    [](const ColumnDefinition& a, const ColumnDefinition& b) { return a.number < b.number; });
+  if (std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnDefinition& c) { return c.calculated; })) {
+    ApplyColumnProperties(db, properties, table);
+  }
   return table;
 }
 

@@ -20,6 +20,7 @@ enum class StoredType : std::uint8_t {
 struct ColumnDefinition {
   std::string name;
   StoredType type;
+  StoredType valueType;    // of the stored values: `type`, or a calculated column's result
   ColumnType publicType;
   int number = 0;          // index into a row's null mask (counts deleted columns)
   int varIndex = 0;        // slot in a row's variable-column table
@@ -28,6 +29,7 @@ struct ColumnDefinition {
   int precision = 0, scale = 0;
   bool fixed = false;
   bool calculated = false;  // value wrapped with the stored result's length
+  std::string expression;   // a calculated column's
   bool complexKey = false;  // in a flat table: the key of the row owning the item
   std::uint32_t complexId = 0;
 };
@@ -39,7 +41,9 @@ struct TableDefinition {
   std::vector<ColumnDefinition> columns;  // in column order
 };
 
-// Reads the (possibly multi-page) definition whose first page is `page`.
-TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page);
+// Reads the (possibly multi-page) definition whose first page is `page`. `properties`, the
+// table's property blob, gives calculated columns their result type and expression; without
+// one their values are taken as of the column's own type.
+TableDefinition ReadTableDefinition(const Database& db, std::uint32_t page, ByteView properties = {});
 
 }  // namespace velmora::access

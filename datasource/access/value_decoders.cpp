@@ -85,4 +85,19 @@ bool DecodeDecimal(Bytes bytes, int scale, Value& out) {
   return true;
 }
 
+// Two bytes Access leaves as a VARIANT's type (14) or zero, the scale, the sign (0x80 =
+// negative), then the 96-bit magnitude: its high 32 bits, then its low 64 bits.
+bool DecodeOleDecimal(Bytes bytes, Value& out) {
+  if (bytes.size() < 16 || bytes[2] > 28) return false;
+  std::uint32_t high;
+  std::uint64_t low;
+  std::memcpy(&high, bytes.data() + 4, 4);
+  std::memcpy(&low, bytes.data() + 8, 8);
+  out.kind = ValueKind::Decimal;
+  out.decimal.negative = (bytes[3] & 0x80) != 0;
+  out.decimal.mantissa = static_cast<unsigned __int128>(high) << 64 | low;
+  out.decimal.scale = bytes[2];
+  return true;
+}
+
 }  // namespace velmora::access

@@ -23,5 +23,7 @@ bool DecodeDateTime(Bytes bytes, Value& out);
 bool DecodeDateTimeExtended(Bytes bytes, Value& out);
 bool DecodeGuid(Bytes bytes, Value& out);
 bool DecodeDecimal(Bytes bytes, int scale, Value& out);
+// The 16-byte DECIMAL of OLE Automation, which carries its own scale and sign.
+bool DecodeOleDecimal(Bytes bytes, Value& out);
 
 }  // namespace velmora::access

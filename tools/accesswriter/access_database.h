@@ -11,7 +11,8 @@
 
 namespace accesswriter {
 
-enum class FileFormat { Jet3, Jet4 };
+// Ace is the Access 2010 .accdb format: Jet 4's layout, its own header signature and version.
+enum class FileFormat { Jet3, Jet4, Ace };
 
 // Codes are the column type bytes of the table definition.
 enum class ColumnType : std::uint8_t {

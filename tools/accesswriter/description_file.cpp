@@ -80,8 +80,10 @@ void ParseLine(std::string_view line, Database& database) {
             database.format = FileFormat::Jet4;
         } else if (fields[1] == "jet3") {
             database.format = FileFormat::Jet3;
+        } else if (fields[1] == "ace") {
+            database.format = FileFormat::Ace;
         } else {
-            throw std::runtime_error("format is jet4 or jet3");
+            throw std::runtime_error("format is jet4, jet3 or ace");
         }
     } else if (keyword == "codepage") {
         need(2, 2);

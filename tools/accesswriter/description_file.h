@@ -1,7 +1,7 @@
 // The text form of a database description that access-write reads. UTF-8, one statement a
 // line, fields separated by tabs; blank lines and lines starting with # are ignored:
 //
-//   format    jet4 | jet3
+//   format    jet4 | jet3 | ace           (ace: Access 2010 .accdb)
 //   codepage  936                      (Jet 3 text; default 1252)
 //   password  secret
 //   table     NAME

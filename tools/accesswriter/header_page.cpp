@@ -24,10 +24,10 @@ constexpr std::uint32_t kChinesePrcSortOrder = 0x0804;
 }  // namespace
 
 std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Database& database) {
-    const bool jet4 = format.format == FileFormat::Jet4;
+    const bool jet4 = format.format != FileFormat::Jet3;
     std::vector<std::uint8_t> page(format.pageSize, 0);
     page[1] = 0x01;
-    std::memcpy(&page[4], "Standard Jet DB", 15);
+    std::memcpy(&page[4], format.format == FileFormat::Ace ? "Standard ACE DB" : "Standard Jet DB", 15);
     page[0x14] = format.versionByte;
     std::memcpy(&page[kEncryptedStart], kSettingsStart, sizeof kSettingsStart);
     const std::uint32_t sortOrder = database.codePage == 936 ? kChinesePrcSortOrder : kGeneralSortOrder;

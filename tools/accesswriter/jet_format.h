@@ -1,4 +1,4 @@
-// Sizes and offsets that differ between the two file generations, chosen once per file.
+// Sizes and offsets that differ between the file generations, chosen once per file.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,20 @@ inline constexpr JetFormat kJet3{
     (2048 - 4) * 8,
 };
 
-inline const JetFormat& FormatOf(FileFormat format) { return format == FileFormat::Jet4 ? kJet4 : kJet3; }
+inline constexpr JetFormat kAce = [] {
+    JetFormat format = kJet4;
+    format.format = FileFormat::Ace;
+    format.versionByte = 0x03;
+    return format;
+}();
+
+inline const JetFormat& FormatOf(FileFormat format) {
+    switch (format) {
+        case FileFormat::Jet3: return kJet3;
+        case FileFormat::Jet4: return kJet4;
+        case FileFormat::Ace: break;
+    }
+    return kAce;
+}
 
 }  // namespace accesswriter

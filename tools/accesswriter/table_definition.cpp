@@ -22,7 +22,7 @@ constexpr std::uint16_t kGeneralSortOrder = 0x0409;
 
 std::string DefinitionBlock(const JetFormat& format, const Table& table, const TableLayout& layout,
                             const TableFacts& facts, TextEncoder& text, int codePage) {
-    const bool jet4 = format.format == FileFormat::Jet4;
+    const bool jet4 = format.format != FileFormat::Jet3;
     const auto columnCount = static_cast<std::uint32_t>(table.columns.size());
     std::string out(format.tdefBlockSize, '\0');
     auto* head = reinterpret_cast<std::uint8_t*>(out.data());
@@ -126,7 +126,7 @@ void WriteTableDefinition(PageFile& file, const JetFormat& format, std::uint32_t
         done += take;
         const std::uint32_t next = done < block.size() ? file.Allocate() : 0;
         Put32(&page[4], next);
-        if (format.format == FileFormat::Jet4) {
+        if (format.format != FileFormat::Jet3) {
             // Jet 4 keeps the page's free space where Jet 3 has "VC".
             Put16(&page[2], static_cast<std::uint32_t>(format.pageSize - at - take));
         }
