@@ -83,7 +83,7 @@ void AccessFile::ReadTable(std::string_view tableName, RowSink& sink) const {
         ByteView({reinterpret_cast<const std::uint8_t*>(properties.data()), properties.size()}));
     std::vector<ColumnInfo> columns;
     for (const ColumnDefinition& c : table.columns) {
-      columns.push_back({c.name, c.publicType, c.length, c.precision, c.scale});
+      columns.push_back({c.name, c.publicType, c.length, c.precision, c.scale, c.expression});
     }
     sink.Columns(columns);
     ComplexColumns complex(*database_, objects, table);

@@ -53,6 +53,7 @@ struct ColumnInfo {
   int size = 0;
   int precision = 0;
   int scale = 0;
+  std::string expression;  // a calculated column's (its values are Access's last results)
 };
 
 // Receives a table's rows; Value views are valid only during the call.

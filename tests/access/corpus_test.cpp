@@ -102,7 +102,11 @@ TEST(AccessCorpus, EveryValueAgreesWithLibmdb) {
       SCOPED_TRACE(file + " / " + table);
       CollectingSink sink;
       access->ReadTable(table, sink);
-      EXPECT_EQ(static_cast<long>(sink.rows().size()), LibmdbCount(file, table));
+      // mdb-count gives the row count the definition keeps, which Access lets go stale: in
+      // calcFieldTestV2010 it says 3 of the 4 rows every reader lists.
+      if (file.find("calcFieldTestV2010") == std::string::npos) {
+        EXPECT_EQ(static_cast<long>(sink.rows().size()), LibmdbCount(file, table));
+      }
       std::optional<std::vector<OracleRow>> oracle = LibmdbRows(file, table);
       ASSERT_TRUE(oracle.has_value());
       ASSERT_EQ(oracle->size(), sink.rows().size());
@@ -269,6 +273,56 @@ TEST(AccessCorpus, ValuesLibmdbGetsWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(ReadAsText(CorpusFile(c.file), c.table, c.columns), c.expected);
+  }
+}
+
+// libmdb and mdb-reader hand over these columns' stored bytes, so the expected values were
+// decoded by hand from the rows: each value sits after 16 bytes and a 4-byte length (e.g.
+// row 1 LastFirst: length 14, FF FE "Wayne, Bruce"); a Decimal result is an OLE DECIMAL
+// (row 1 WeeklySalary: scale 10, magnitude 192307692307692); AllNames, a Memo result, is a
+// long value (uncompressed UTF-16) holding the same wrapper.
+TEST(AccessCorpus, CalculatedColumnsShowTheirStoredResults) {
+  VELMORA_REQUIRE_CORPUS();
+  CollectingSink sink;
+  AccessFile::Open(CorpusFile("calcFieldTestV2010.accdb"))->ReadTable("Table1", sink);
+  struct Column {
+    const char* name;
+    const char* expression;
+    std::vector<std::string> values;  // rows 1-4, as the page shows them
+  };
+  const Column columns[] = {
+      {"LastFirst", "[LastName] & \", \" & [FirstName]", {"Wayne, Bruce", "Simpson, Bart", "Doe, John", "User, Test"}},
+      {"LastFirstLen", "Len([LastFirst])", {"12", "13", "9", "10"}},
+      {"MonthlySalary", "[Salary]/12", {"83333.3333", "-0.0833", "0.0000", "8.3333"}},  // Double holding Currency
+      {"IsRich", "[Salary]>100000", {"True", "False", "False", "False"}},              // Integer holding Yes/No
+      {"AllNames",
+       "[LastName] & \", \" & [FirstName] & \"=\" & [LastFirst]",
+       {"Wayne, Bruce=Wayne, Bruce", "Simpson, Bart=Simpson, Bart", "Doe, John=Doe, John", "User, Test=User, Test"}},
+      {"WeeklySalary", "[Salary]/52", {"19230.7692307692", "-0.0192307692307692", "0", "1.92307692307692"}},
+      {"SalaryTest", "[Salary]", {"1000000.0000", "-1.0000", "0.0000", "100.0000"}},
+      {"BoolTest", "True", {"True", "True", "True", "True"}},
+      {"DecimalTest", "[Popularity]", {"50.325000", "-36.222200", "0.012300", "102030405060.654321"}},
+      {"FloatTest", "[Salary]*0.13/[DecimalTest]", {"2583.2092", "0.0035889593", "0", "1.27413e-10"}},  // Decimal holding Single
+      {"BigNumTest",
+       "([Salary]*[MonthlySalary]/[DecimalTest])*34.12342134",
+       {"56505085819.424791296572280180", "-0.0784734499180612994241100748", "0.00000000",
+        "0.0000002787019289824216980830"}},
+  };
+  ASSERT_EQ(sink.rows().size(), 4u);
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.name);
+    auto at = std::find_if(sink.columns().begin(), sink.columns().end(),
+                           [&](const ColumnInfo& info) { return info.name == c.name; });
+    ASSERT_NE(at, sink.columns().end());
+    EXPECT_EQ(at->type, ColumnType::Calculated);
+    EXPECT_EQ(at->expression, c.expression);
+    std::vector<std::string> values;
+    for (const auto& row : sink.rows()) {
+      const OwnedValue& cell = row[at - sink.columns().begin()];
+      values.emplace_back(cell.value.kind == ValueKind::Text ? cell.bytes : "");
+      AppendItemText(values.back(), cell.value);
+    }
+    EXPECT_EQ(values, c.values);
   }
 }
 

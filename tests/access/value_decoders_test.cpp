@@ -204,6 +204,40 @@ TEST(DecimalDecoder, ReadsSignWordsMostSignificantFirstAndScale) {
   EXPECT_FALSE(DecodeDecimal(fortyTwo, 29, v));
 }
 
+// Bytes from a real Access 2010 file's calculated columns: reserved word (0x000E or 0),
+// scale, sign, high 32 bits, low 64 bits.
+std::vector<std::uint8_t> Hex(const char* hex) {
+  std::vector<std::uint8_t> bytes;
+  for (const char* p = hex; p[0] != 0 && p[1] != 0; p += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+  return bytes;
+}
+
+TEST(OleDecimalDecoder, ReadsScaleSignAndNinetySixBitMagnitude) {
+  struct Case {
+    const char* hex;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"0e000a0000000000ec04b01fe7ae0000", "19230.7692307692"},
+      {"0e00108000000000ec04b01fe7ae0000", "-0.0192307692307692"},
+      {"0000060000000000f1f4ede11c7c6a01", "102030405060.654321"},
+      {"0e00120058e993b6744deac8f7aa5218", "56505085819.424791296572280180"},
+      {"0e000000000000000000000000000000", "0"},
+      {"00001c00ffffffffffffffffffffffff", "7.9228162514264337593543950335"},  // 2^96 - 1, scale 28
+  };
+  for (const Case& c : cases) {
+    Value v;
+    ASSERT_TRUE(DecodeOleDecimal(Hex(c.hex), v)) << c.hex;
+    EXPECT_EQ(v.kind, ValueKind::Decimal);
+    std::string text;
+    AppendItemText(text, v);
+    EXPECT_EQ(text, c.text) << c.hex;
+  }
+  Value v;
+  EXPECT_FALSE(DecodeOleDecimal(Hex("0e001d0000000000000000000000002a"), v)) << "scale 29";
+  EXPECT_FALSE(DecodeOleDecimal(Hex("0e000a0000000000ec04b01fe7ae00"), v)) << "15 bytes";
+}
+
 TEST(GuidDecoder, KeepsStorageOrder) {
   std::vector<std::uint8_t> bytes = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
                                      0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
