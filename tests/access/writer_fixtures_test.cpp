@@ -60,8 +60,14 @@ std::string CellText(const OwnedValue& cell) {
   }
 }
 
-void ExpectCell(WriterType type, const Cell& expected, const OwnedValue& actual, const std::string& where) {
-  if (expected && type == WriterType::Single) {
+// A calculated column's cells are in its result's notation, and a NULL result is NULL even
+// for Yes/No, which is then a stored byte rather than the null-mask bit.
+void ExpectCell(const accesswriter::Column& column, const Cell& expected, const OwnedValue& actual,
+                const std::string& where) {
+  const WriterType type = column.calculation ? column.calculation->result : column.type;
+  if (!expected && column.calculation) {
+    EXPECT_EQ(CellText(actual), "<null>") << where;
+  } else if (expected && type == WriterType::Single) {
     ASSERT_EQ(actual.value.kind, ValueKind::Single) << where;
     EXPECT_EQ(actual.value.single, std::strtof(expected->c_str(), nullptr)) << where;
   } else if (expected && type == WriterType::Double) {
@@ -105,7 +111,10 @@ TEST_F(WriterFixtures, EveryCellReadsBackAsWritten) {
       file->ReadTable(table.name, sink);
       ASSERT_EQ(sink.columns().size(), table.columns.size());
       for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        EXPECT_EQ(sink.columns()[c].name, table.columns[c].name);
+        const accesswriter::Column& column = table.columns[c];
+        EXPECT_EQ(sink.columns()[c].name, column.name);
+        EXPECT_EQ(sink.columns()[c].type == ColumnType::Calculated, column.calculation.has_value()) << column.name;
+        EXPECT_EQ(sink.columns()[c].expression, column.calculation ? column.calculation->expression : "") << column.name;
       }
       accesswriter::Row generated(table.columns.size());
       std::uint64_t count = 0;
@@ -120,7 +129,7 @@ TEST_F(WriterFixtures, EveryCellReadsBackAsWritten) {
         }
         ASSERT_LT(count, sink.rows().size()) << "too few rows in " << table.name;
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-          ExpectCell(table.columns[c].type, (*row)[c], sink.rows()[count][c],
+          ExpectCell(table.columns[c], (*row)[c], sink.rows()[count][c],
                      table.name + " row " + std::to_string(count) + " column " + table.columns[c].name);
         }
       }
@@ -166,7 +175,7 @@ TEST_F(WriterFixtures, Jet3RowsLongerThan256BytesReadBack) {
   ASSERT_EQ(sink.rows().size(), table.rows.size());
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
-      ExpectCell(table.columns[c].type, table.rows[r][c], sink.rows()[r][c],
+      ExpectCell(table.columns[c], table.rows[r][c], sink.rows()[r][c],
                  "row " + std::to_string(r) + " column " + std::to_string(c));
     }
   }

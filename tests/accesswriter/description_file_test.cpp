@@ -75,7 +75,7 @@ TEST(DescriptionFile, FaultsNameTheirLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"format\tjet5\n", "line 1: format is jet4 or jet3"},
+        {"format\tjet5\n", "line 1: format is jet4, jet3 or ace"},
         {"table\tT\ncolumn\tC\tLong\n", "line 2: unknown column type \"Long\""},
         {"column\tC\tText\n", "line 1: \"column\" before any table"},
         {"table\tT\ncolumn\tC\tText\nrow\ta\tb\n", "line 3: wrong number of fields"},

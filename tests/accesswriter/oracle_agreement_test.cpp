@@ -120,7 +120,7 @@ void CheckWithMdbReader(const Database& database, const std::string& path) {
             EXPECT_EQ(columns.items[c]["name"].text, column.name);
             EXPECT_EQ(columns.items[c]["type"].text, MdbReaderTypeName(column.type));
             if (column.type == accesswriter::ColumnType::Text) {
-                const int unitSize = database.format == FileFormat::Jet4 ? 2 : 1;
+                const int unitSize = database.format == FileFormat::Jet3 ? 1 : 2;
                 EXPECT_EQ(columns.items[c]["size"].text, std::to_string(column.textLength * unitSize));
             }
         }
@@ -131,6 +131,7 @@ void CheckWithMdbReader(const Database& database, const std::string& path) {
         MismatchLog log;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             for (std::size_t c = 0; c < table.columns.size(); ++c) {
+                if (table.columns[c].calculation) continue;  // handed over as stored, wrapper and all
                 log.Add(r, MdbReaderMismatch(table.columns[c], rows[r][c], got.items[r].items[c]));
             }
         }
@@ -192,6 +193,7 @@ void CheckWithLibmdb(const Database& database, const std::string& path) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const JsonValue object = ParseJson(lines[r]);
             for (std::size_t c = 0; c < table.columns.size(); ++c) {
+                if (table.columns[c].calculation) continue;  // handed over as stored, wrapper and all
                 const JsonValue* got = object.Find(AsLibmdbPrintsIt(table.columns[c].name));
                 log.Add(r, LibmdbMismatch(table.columns[c], rows[r][c], got));
             }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculated_value.h"
 #include "jet_format.h"
 #include "text_encoder.h"
 #include "value_encoder.h"
@@ -128,6 +129,49 @@ TEST(StoredBytes, TextThatCannotBeStoredIsRefused) {
     EXPECT_THROW(unicode.Encode("\xC0\xAF", true, out), std::runtime_error);      // overlong
     EXPECT_THROW(unicode.Encode("\xED\xA0\x80", true, out), std::runtime_error);  // lone surrogate
     EXPECT_THROW(chinese.Encode("😀", true, out), std::runtime_error);            // not in GBK
+}
+
+// A calculated column's cell: 16 zero bytes, the result's length, the result, 3 zero bytes;
+// the result in the form Access gives each result type.
+TEST(StoredBytes, CalculatedResultsAreWrapped) {
+    using accesswriter::Calculation;
+    const std::string head(32, '0');
+    const std::string tail = "000000";
+    struct Case {
+        Column column;
+        const char* text;
+        const char* result;  // hex, between the length and the trailer
+    };
+    const Case cases[] = {
+        {{"t", ColumnType::Text, 20, 18, 0, Calculation{"x", ColumnType::Text}}, "Wayne, Bruce", "fffe5761796e652c204272756365"},
+        {{"t", ColumnType::Text, 20, 18, 0, Calculation{"x", ColumnType::Text}}, "", ""},
+        {{"m", ColumnType::Text, 20, 18, 0, Calculation{"x", ColumnType::Memo}}, "Doe", "44006f006500"},
+        {{"y", ColumnType::Integer, 0, 18, 0, Calculation{"x", ColumnType::YesNo}}, "1", "ff"},
+        {{"y", ColumnType::Integer, 0, 18, 0, Calculation{"x", ColumnType::YesNo}}, "0", "00"},
+        {{"l", ColumnType::LongInteger, 0, 18, 0, Calculation{"x", ColumnType::LongInteger}}, "12", "0c000000"},
+        {{"c", ColumnType::Double, 0, 18, 0, Calculation{"x", ColumnType::Currency}}, "83333.3333", "55a8ab3100000000"},
+        {{"s", ColumnType::Decimal, 0, 18, 0, Calculation{"x", ColumnType::Single}}, "1.5", "0000c03f"},
+        {{"d", ColumnType::Double, 0, 18, 0, Calculation{"x", ColumnType::Double}}, "-2", "00000000000000c0"},
+        {{"t", ColumnType::DateTime, 0, 18, 0, Calculation{"x", ColumnType::DateTime}}, "1900-01-01 12:00:00", "0000000000000440"},
+        // OLE DECIMAL: type 14, scale, sign, high 32 bits, low 64 bits.
+        {{"n", ColumnType::Double, 0, 18, 10, Calculation{"x", ColumnType::Decimal}}, "19230.7692307692", "0e000a0000000000ec04b01fe7ae0000"},
+        {{"n", ColumnType::Decimal, 0, 18, 16, Calculation{"x", ColumnType::Decimal}}, "-0.0192307692307692", "0e00108000000000ec04b01fe7ae0000"},
+        {{"n", ColumnType::Decimal, 0, 18, 0, Calculation{"x", ColumnType::Decimal}}, "79228162514264337593543950335", "0e000000ffffffffffffffffffffffff"},
+    };
+    accesswriter::TextEncoder text(accesswriter::kAce, 1252);
+    std::string out;
+    for (const Case& c : cases) {
+        accesswriter::EncodeCalculatedValue(c.column, c.text, text, out);
+        const std::size_t length = std::string(c.result).size() / 2;
+        char lengthHex[9];
+        std::snprintf(lengthHex, sizeof lengthHex, "%02x%02x%02x%02x", static_cast<unsigned>(length & 0xFF),
+                      static_cast<unsigned>(length >> 8 & 0xFF), 0u, 0u);
+        EXPECT_EQ(Hex(out), head + lengthHex + c.result + tail) << c.text;
+    }
+    const Column decimal{"n", ColumnType::Double, 0, 18, 0, Calculation{"x", ColumnType::Decimal}};
+    EXPECT_THROW(accesswriter::EncodeCalculatedValue(decimal, "79228162514264337593543950336", text, out), std::runtime_error);
+    const Column shortText{"t", ColumnType::Text, 3, 18, 0, Calculation{"x", ColumnType::Text}};
+    EXPECT_THROW(accesswriter::EncodeCalculatedValue(shortText, "four", text, out), std::runtime_error);
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ Database OneTable(FileFormat format, std::vector<Column> columns, std::vector<ac
 TEST_F(WriterTest, FailureLeavesNoFileAndSaysWhy) {
     const Column text10{"Name", ColumnType::Text, 10};
     const Column memo{"Body", ColumnType::Memo};
+    const Column calculated{"Twice", ColumnType::Double, 255, 18, 0, accesswriter::Calculation{"[N]*2", ColumnType::Integer}};
+    const Column calculatedOle{"Copy", ColumnType::Ole, 255, 18, 0, accesswriter::Calculation{"[Picture]", ColumnType::Ole}};
     Database duplicate = OneTable(FileFormat::Jet4, {text10}, {});
     duplicate.queries.push_back({"t"});  // Access names ignore ASCII case
     Database longPassword = OneTable(FileFormat::Jet4, {text10}, {});
@@ -94,6 +96,9 @@ TEST_F(WriterTest, FailureLeavesNoFileAndSaysWhy) {
         {"character outside the code page", chinese, "code page"},
         {"table without columns", OneTable(FileFormat::Jet4, {}, {}), "no columns"},
         {"column name used twice", OneTable(FileFormat::Jet4, {text10, Column{"NAME", ColumnType::Memo}}, {}), "two columns named NAME"},
+        {"calculated column before Access 2010", OneTable(FileFormat::Jet4, {calculated}, {}), "needs the Access 2010 (ace) format"},
+        {"calculated OLE result", OneTable(FileFormat::Ace, {calculatedOle}, {}), "result type Access does not offer"},
+        {"calculated result over its type", OneTable(FileFormat::Ace, {calculated}, {{"70000"}}), "out of range for Integer"},
     };
     for (const Case& c : cases) {
         const std::string path = PathFor("failed.mdb");

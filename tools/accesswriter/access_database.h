@@ -31,12 +31,21 @@ enum class ColumnType : std::uint8_t {
     Decimal = 0x10,
 };
 
+// A calculated column (Access 2010 format only) keeps Access's last result of `expression`;
+// its cells are that result, in the notation of `result`. The column's own type may differ
+// from the result's, as Access writes it (Integer for a Yes/No result, Text for Memo...).
+struct Calculation {
+    std::string expression;
+    ColumnType result = ColumnType::Text;
+};
+
 struct Column {
     std::string name;            // UTF-8
     ColumnType type = ColumnType::Text;
-    int textLength = 255;        // Text only: maximum characters (Jet 4) or bytes (Jet 3)
+    int textLength = 255;        // Text (or a Text result): maximum characters (Jet 4) or bytes (Jet 3)
     int precision = 18;          // Decimal only
-    int scale = 0;               // Decimal only
+    int scale = 0;               // Decimal (or a Decimal result)
+    std::optional<Calculation> calculation = std::nullopt;
 };
 
 // A cell is UTF-8 text in the column's notation, or NULL:

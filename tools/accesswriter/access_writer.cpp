@@ -121,7 +121,7 @@ void WriteFile(const Database& database, const std::string& path) {
         definitionPages.push_back(tablePages[i]);
     }
     std::vector<TableLayout> layouts;
-    for (const Table* table : tables) layouts.push_back(LayOut(*table, format.unicodeText));
+    for (const Table* table : tables) layouts.push_back(LayOut(*table, format));
 
     LongValueStore longValues(file, format);
     std::vector<WrittenTable> written;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "column_properties.h"
+
 namespace accesswriter {
 
 namespace {
@@ -57,7 +59,9 @@ Table BuildCatalog(const Database& database, const std::vector<std::uint32_t>& t
     rows.push_back(Entry(kCatalogPage, kTablesId, catalog.name, kTypeTable, kSystemFlag));
     for (std::size_t i = 0; i < database.tables.size(); ++i) {
         const Table& table = database.tables[i];
-        rows.push_back(Entry(tablePages[i], kTablesId, table.name, kTypeTable, table.system ? kSystemFlag : 0));
+        Row row = Entry(tablePages[i], kTablesId, table.name, kTypeTable, table.system ? kSystemFlag : 0);
+        if (std::string properties = TablePropertyBlob(table); !properties.empty()) row[kLvProp] = std::move(properties);
+        rows.push_back(std::move(row));
     }
     std::uint32_t nextId = kObjectIdBase;
     for (const SavedQuery& query : database.queries) {

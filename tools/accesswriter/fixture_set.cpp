@@ -117,6 +117,47 @@ Table WideDefinition() {
     return table;
 }
 
+// One calculated column of each result type, most over a column type of their own as Access
+// writes them, with the results Access would have stored; one row of NULL results, one of
+// empty text, and Memo results in the row, on a page of their own and over a page chain.
+Database Calculated() {
+    using C = Calculation;
+    Table table{"Calculated",
+                {{"Id", T::LongInteger},
+                 {"First", T::Text, 50},
+                 {"Last", T::Text, 50},
+                 {"Salary", T::Currency},
+                 {"Hired", T::DateTime},
+                 {"LastFirst", T::Text, 120, 18, 0, C{"[Last] & \", \" & [First]", T::Text}},
+                 {"AllNames", T::Text, 255, 18, 0, C{"[Last] & \", \" & [First] & \"=\" & [LastFirst]", T::Memo}},
+                 {"IsRich", T::Integer, 255, 18, 0, C{"[Salary]>100000", T::YesNo}},
+                 {"FirstDay", T::DateTime, 255, 18, 0, C{"[Hired]+1", T::DateTime}},
+                 {"NameLength", T::LongInteger, 255, 18, 0, C{"Len([LastFirst])", T::LongInteger}},
+                 {"Ratio", T::Double, 255, 18, 0, C{"[Salary]/7", T::Double}},
+                 {"Share", T::Decimal, 255, 18, 0, C{"[Salary]/1000", T::Single}},
+                 {"Monthly", T::Double, 255, 18, 0, C{"[Salary]/12", T::Currency}},
+                 {"Weekly", T::Double, 255, 18, 10, C{"[Salary]/52", T::Decimal}}},
+                {},
+                {},
+                false};
+    table.rows = {
+        {"1", "Bruce", "Wayne", "1000000", "2001-05-04", "Wayne, Bruce", "Wayne, Bruce=Wayne, Bruce", "1",
+         "2001-05-05", "12", "142857.14285714287", "1000", "83333.3333", "19230.7692307692"},
+        {"2", "Bart", "Simpson", "-1", "1989-12-17 08:30:00", "Simpson, Bart", "Simpson, Bart=Simpson, Bart", "0",
+         "1989-12-18 08:30:00", "13", "-0.14285714285714285", "-0.001", "-0.0833", "-0.0192307692"},
+        {"3", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"4", "", "", "0", "1899-12-30", "", "", "0", "1899-12-31", "0", "0", "0", "0", "0"},
+        {"5", "名", "长", "100", "2024-02-29", "长, 名", "长, 名=" + Repeat("长, 名", 200), "0", "2024-03-01", "4",
+         "14.285714285714286", "0.1", "8.3333", "1.9230769231"},
+        {"6", "Très", "Long", "7", "2020-01-01", "Long, Très", "Long, Très=" + Repeat("0123456789", 700), "0",
+         "2020-01-02", "10", "1", "0.007", "0.5833", "0.1346153846"},
+    };
+    Database database = OneTable(std::move(table));
+    database.format = FileFormat::Ace;
+    return database;
+}
+
 Database Catalog() {
     Database database;
     database.tables.push_back(Table{"Customers", {{"Id", T::LongInteger}, {"Name", T::Text, 50}}, {{"1", "Ada"}, {"2", "Lin"}}, {}, false});
@@ -174,6 +215,7 @@ std::vector<Fixture> FixtureSet() {
     set.push_back({"catalog.mdb", Catalog()});
     set.push_back({"password.mdb", Password()});
     set.push_back({"jet3_gbk.mdb", Jet3Chinese()});
+    set.push_back({"calculated.accdb", Calculated()});
     return set;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "calculated_value.h"
 #include "little_endian.h"
 #include "value_encoder.h"
 
@@ -11,6 +12,13 @@ namespace accesswriter {
 namespace {
 
 constexpr std::size_t kMaxCompressedMemo = 1024;
+
+// Memo and OLE values, and a calculated column's Memo result, are long values: kept in the
+// row when small, on long value pages otherwise.
+bool StoredAsLongValue(const Column& column) {
+    if (column.calculation) return column.calculation->result == ColumnType::Memo;
+    return column.type == ColumnType::Memo || column.type == ColumnType::Ole;
+}
 
 // A Jet 3 row keeps its variable column offsets in one byte each; a row longer than 256
 // bytes adds a jump table with one byte per 256-byte boundary the row crosses.
@@ -84,7 +92,8 @@ std::string_view RowEncoder::Encode(const Row& row) {
         const Column& column = columns[i];
         const ColumnPlace& place = layout_.places[i];
         const Cell& cell = row[i];
-        const bool present = cell.has_value() && !(column.type == ColumnType::YesNo && !ParseYesNo(*cell));
+        const bool bit = column.type == ColumnType::YesNo && !column.calculation;  // the value is the null-mask bit
+        const bool present = cell.has_value() && !(bit && !ParseYesNo(*cell));
         if (place.fixed) {
             if (present && column.type != ColumnType::YesNo) EncodeFixedValue(column, *cell, bytes + countSize + place.fixedOffset);
         } else {
@@ -92,6 +101,14 @@ std::string_view RowEncoder::Encode(const Row& row) {
             value.clear();
             if (!cell) {
                 continue;
+            } else if (column.calculation) {
+                EncodeCalculatedValue(column, *cell, text_, value);
+                if (StoredAsLongValue(column)) {
+                    size += kLongValueFieldSize;
+                    ++longCount;
+                } else {
+                    size += value.size();
+                }
             } else if (column.type == ColumnType::Text) {
                 if (text_.Encode(*cell, true, value) > static_cast<std::size_t>(column.textLength)) {
                     throw std::runtime_error("value for column " + column.name + " is longer than " +
@@ -122,7 +139,7 @@ std::string_view RowEncoder::Encode(const Row& row) {
     const std::size_t inlineLimit = format_.maxRowSize / 4;
     for (std::size_t i = 0; i < columns.size() && longCount > 0; ++i) {
         const ColumnPlace& place = layout_.places[i];
-        if (place.fixed || columns[i].type == ColumnType::Text || !row[i]) continue;
+        if (place.fixed || !StoredAsLongValue(columns[i]) || !row[i]) continue;
         const std::size_t length = variable_[place.variableIndex].size();
         inline_[place.variableIndex] = length <= inlineLimit && withJumps(size + length) <= format_.maxRowSize;
         if (inline_[place.variableIndex]) size += length;
@@ -140,7 +157,7 @@ std::string_view RowEncoder::Encode(const Row& row) {
         offsets[place.variableIndex] = static_cast<std::uint16_t>(row_.size());
         if (!row[i]) continue;
         const std::string& value = variable_[place.variableIndex];
-        if (columns[i].type == ColumnType::Text) {
+        if (!StoredAsLongValue(columns[i])) {
             row_.append(value);
             continue;
         }

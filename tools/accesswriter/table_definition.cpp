@@ -18,6 +18,7 @@ constexpr std::uint8_t kSystemTable = 0x53;
 constexpr std::uint8_t kFixedLength = 0x01;
 constexpr std::uint8_t kUpdatable = 0x02;
 constexpr std::uint8_t kCompressedUnicode = 0x01;
+constexpr std::uint8_t kCalculated = 0xC0;
 constexpr std::uint16_t kGeneralSortOrder = 0x0409;
 
 std::string DefinitionBlock(const JetFormat& format, const Table& table, const TableLayout& layout,
@@ -73,7 +74,7 @@ std::string DefinitionBlock(const JetFormat& format, const Table& table, const T
         at += jet4 ? 4 : 2;
         *at++ = static_cast<std::uint8_t>((place.fixed ? kFixedLength : 0) | kUpdatable);
         if (jet4) {
-            *at++ = textual ? kCompressedUnicode : 0;
+            *at++ = column.calculation ? kCalculated : textual ? kCompressedUnicode : 0;
             at += 4;
         }
         Put16(at, place.fixedOffset);

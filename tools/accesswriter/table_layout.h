@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "access_database.h"
+#include "jet_format.h"
 
 namespace accesswriter {
+
+inline constexpr std::uint16_t kCalculatedFixedSize = 39;
 
 struct ColumnPlace {
     bool fixed = false;
@@ -22,7 +25,8 @@ struct TableLayout {
     std::size_t variableCount = 0;
 };
 
-// Throws std::runtime_error when the table cannot be stored (no columns, too many, names).
-TableLayout LayOut(const Table& table, bool unicodeText);
+// Throws std::runtime_error when the table cannot be stored (no columns, too many, names,
+// calculated columns outside the Access 2010 format).
+TableLayout LayOut(const Table& table, const JetFormat& format);
 
 }  // namespace accesswriter

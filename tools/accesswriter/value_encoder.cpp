@@ -168,8 +168,20 @@ double AccessDateValue(int year, int month, int day, int hour, int minute, int s
     return days < 0 ? days - time : days + time;
 }
 
-void EncodeFixedValue(const Column& column, std::string_view text, std::uint8_t* out) {
-    switch (column.type) {
+void EncodeOleDecimal(const Column& column, std::string_view text, std::uint8_t* out) {
+    const ScaledDecimal value = ParseScaled(column, text, column.scale);
+    if (value.magnitude >> 96 != 0) Reject(column, text, "out of range for a 96-bit decimal");
+    constexpr std::uint8_t kVariantDecimal = 14;
+    std::memset(out, 0, kOleDecimalSize);
+    out[0] = kVariantDecimal;
+    out[2] = static_cast<std::uint8_t>(column.scale);
+    out[3] = value.negative && value.magnitude != 0 ? 0x80 : 0x00;
+    Put32(out + 4, static_cast<std::uint32_t>(value.magnitude >> 64));
+    Put64(out + 8, static_cast<std::uint64_t>(value.magnitude));
+}
+
+void EncodeFixedValue(const Column& column, ColumnType type, std::string_view text, std::uint8_t* out) {
+    switch (type) {
         case ColumnType::Byte: {
             const int value = ParseNumber<int>(column, text);
             if (value < 0 || value > 255) Reject(column, text, "out of range for Byte");

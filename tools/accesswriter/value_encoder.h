@@ -14,9 +14,18 @@ std::size_t FixedSize(ColumnType type);
 bool IsVariable(ColumnType type);
 
 bool ParseYesNo(std::string_view text);
-// Writes FixedSize(column.type) bytes for `text` to `out`. Throws std::runtime_error naming
-// the value when it does not fit the column.
-void EncodeFixedValue(const Column& column, std::string_view text, std::uint8_t* out);
+// Writes FixedSize(type) bytes for `text`, a value of `type`, to `out`; `column` gives the
+// name for messages and a Decimal's precision and scale. Throws std::runtime_error naming the
+// value when it does not fit.
+void EncodeFixedValue(const Column& column, ColumnType type, std::string_view text, std::uint8_t* out);
+inline void EncodeFixedValue(const Column& column, std::string_view text, std::uint8_t* out) {
+    EncodeFixedValue(column, column.type, text, out);
+}
+
+inline constexpr std::size_t kOleDecimalSize = 16;
+// A decimal of the column's scale as OLE Automation's DECIMAL: the VARIANT type 14, the scale,
+// the sign, the high 32 bits and the low 64 bits of the 96-bit magnitude.
+void EncodeOleDecimal(const Column& column, std::string_view text, std::uint8_t* out);
 
 // Days since 1899-12-30 as Access keeps a Date/Time: before that day the whole days count
 // down while the time of day still counts forward.
