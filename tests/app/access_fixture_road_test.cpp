@@ -161,6 +161,52 @@ private slots:
     }
   }
 
+  // A table of calculated columns (an Access 2010 file): each shows Access's stored result as
+  // a plain column of its result type would, a NULL result as nothing.
+  void calculatedColumnsShowTheirResults() {
+    TForm1 form;
+    form.eddb->setText(ConnectionStringFor(Fixture("calculated.accdb")));
+    QVERIFY(OpenQuietly(form));
+    const QStringList fields = {QStringLiteral("LastFirst"), QStringLiteral("AllNames"),   QStringLiteral("IsRich"),
+                                QStringLiteral("FirstDay"),  QStringLiteral("NameLength"), QStringLiteral("Ratio"),
+                                QStringLiteral("Share"),     QStringLiteral("Monthly"),    QStringLiteral("Weekly")};
+    ChooseTableAndFields(form, QStringLiteral("Calculated"), fields);
+    GenerateWithLayout(form, {0, 1, 1, 0, 0});
+    struct Record {
+      QString lastFirst, allNames;
+      const char* isRich;
+      QDateTime firstDay;
+      const char *nameLength, *ratio, *share, *monthly, *weekly;
+    };
+    const QDateTime none;
+    const Record records[] = {
+        {QStringLiteral("Wayne, Bruce"), QStringLiteral("Wayne, Bruce=Wayne, Bruce"), "True", {QDate(2001, 5, 5), QTime(0, 0)},
+         "12", "142857.142857143", "1000", "83333.3333", "19230.7692307692"},
+        {QStringLiteral("Simpson, Bart"), QStringLiteral("Simpson, Bart=Simpson, Bart"), "False",
+         {QDate(1989, 12, 18), QTime(8, 30)}, "13", "-0.142857142857143", "-0.001", "-0.0833", "-0.0192307692"},
+        {QString(), QString(), "", none, "", "", "", "", ""},
+        {QString(), QString(), "False", {QDate(1899, 12, 31), QTime(0, 0)}, "0", "0", "0", "0", "0"},
+        {QStringLiteral("长, 名"), QStringLiteral("长, 名=") + QStringLiteral("长, 名").repeated(200), "False",
+         {QDate(2024, 3, 1), QTime(0, 0)}, "4", "14.2857142857143", "0.1", "8.3333", "1.9230769231"},
+        {QStringLiteral("Long, Très"), QStringLiteral("Long, Très=") + QStringLiteral("0123456789").repeated(700), "False",
+         {QDate(2020, 1, 2), QTime(0, 0)}, "10", "1", "0.007", "0.5833", "0.1346153846"},
+    };
+    QString body;
+    for (const Record& r : records) {
+      body += QStringLiteral(" <tr>\r\n");
+      for (const QString& cell :
+           {r.lastFirst, r.allNames, QString::fromLatin1(r.isRich), r.firstDay.isValid() ? SystemDateTimeText(r.firstDay) : QString(),
+            QString::fromLatin1(r.nameLength), QString::fromLatin1(r.ratio), QString::fromLatin1(r.share),
+            QString::fromLatin1(r.monthly), QString::fromLatin1(r.weekly)}) {
+        body += QStringLiteral("  <td>\r\n   ") + cell + QStringLiteral("\r\n  </td>\r\n");
+      }
+      body += QStringLiteral(" </tr>\r\n");
+    }
+    QCOMPARE(form.mohtml->text(),
+             kHead + QStringLiteral("<FONT SIZE=3>\r\n<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=0 >\r\n<tbody>\r\n") + body +
+                 QStringLiteral("</tbody>\r\n</table>\r\n</FONT>\r\n</BODY>\r\n</HTML>"));
+  }
+
   // Dates come out in the system locale's patterns, which the window hands to the data set.
   void valuesOfEveryKindInTheSystemPatterns() {
     TForm1 form;
