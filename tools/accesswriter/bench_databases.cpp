@@ -71,4 +71,43 @@ Database BenchmarkWideRows() {
     return database;
 }
 
+Database BenchmarkWideRowsWithResults(bool calculated) {
+    Database database = BenchmarkWideRows();
+    database.format = FileFormat::Ace;
+    Table& table = database.tables[0];
+    struct Extra {
+        const char* name;
+        ColumnType result;
+        ColumnType calculatedOver;  // the column's own type when calculated
+    };
+    static constexpr Extra kExtras[] = {
+        {"Label", ColumnType::Text, ColumnType::Text},          {"Note", ColumnType::Memo, ColumnType::Text},
+        {"Flag", ColumnType::YesNo, ColumnType::Integer},       {"Due", ColumnType::DateTime, ColumnType::DateTime},
+        {"Count", ColumnType::LongInteger, ColumnType::LongInteger}, {"Ratio", ColumnType::Double, ColumnType::Double},
+        {"Share", ColumnType::Single, ColumnType::Decimal},     {"Price", ColumnType::Currency, ColumnType::Double},
+        {"Exact", ColumnType::Decimal, ColumnType::Double},
+    };
+    const std::size_t wide = table.columns.size();
+    for (const Extra& extra : kExtras) {
+        Column column{extra.name, calculated ? extra.calculatedOver : extra.result, 60, 18, 4};
+        if (calculated) column.calculation = Calculation{std::string("[Field1]+") + extra.name, extra.result};
+        table.columns.push_back(std::move(column));
+    }
+    table.generate = [base = table.generate, wide](std::uint64_t index, Row& row) {
+        if (!base(index, row)) return false;
+        Cell* extra = &row[wide];
+        Format(extra[0], "Label %llu", static_cast<unsigned long long>(index));
+        Format(extra[1], "Note of row %llu", static_cast<unsigned long long>(index));
+        Format(extra[2], "%d", static_cast<int>(index % 2));
+        DateCell(extra[3], index);
+        Format(extra[4], "%llu", static_cast<unsigned long long>(index * 3));
+        Format(extra[5], "%.3f", static_cast<double>(index) / 7);
+        Format(extra[6], "%.2f", static_cast<double>(index % 1000) / 4);
+        Format(extra[7], "%llu.%02d", static_cast<unsigned long long>(index % 100000), static_cast<int>(index % 100));
+        Format(extra[8], "%llu.%04d", static_cast<unsigned long long>(index), static_cast<int>(index % 10000));
+        return true;
+    };
+    return database;
+}
+
 }  // namespace accesswriter

@@ -10,5 +10,9 @@ namespace accesswriter {
 Database BenchmarkMillionRows();
 // One table "Wide" of 100,000 rows and 20 columns of mixed types.
 Database BenchmarkWideRows();
+// An Access 2010 file of the "Wide" table plus one column of each type a calculated column
+// can give: calculated columns (over the column types Access picks for them), or plain
+// columns of those types with the same values.
+Database BenchmarkWideRowsWithResults(bool calculated);
 
 }  // namespace accesswriter
