@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,42 @@ TEST(DamagedFiles, OverwrittenBytesNeverEscapeAsAnythingButAccessError) {
         } catch (const std::exception& e) {
           ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
         }
+      }
+    }
+  }
+}
+
+// One row of calculated columns of every result type, the Memo result in the row, and their
+// properties in the catalog: each byte that carries something, overwritten, must still give
+// a value or a refusal naming the file.
+TEST(DamagedFiles, CalculatedColumnsNeverEscapeAsAnythingButAccessError) {
+  using accesswriter::Calculation;
+  accesswriter::Database db;
+  db.format = accesswriter::FileFormat::Ace;
+  db.tables.push_back({"Calc",
+                       {{"Id", ColumnType::LongInteger},
+                        {"T", ColumnType::Text, 20, 18, 0, Calculation{"[Id]&\"\"", ColumnType::Text}},
+                        {"M", ColumnType::Text, 20, 18, 0, Calculation{"[T]", ColumnType::Memo}},
+                        {"Y", ColumnType::Integer, 0, 18, 0, Calculation{"[Id]>0", ColumnType::YesNo}},
+                        {"C", ColumnType::Double, 0, 18, 0, Calculation{"[Id]/3", ColumnType::Currency}},
+                        {"S", ColumnType::Decimal, 0, 18, 0, Calculation{"[Id]/4", ColumnType::Single}},
+                        {"N", ColumnType::Double, 0, 18, 6, Calculation{"[Id]/7", ColumnType::Decimal}}},
+                       {{"7", "7", "seven", "1", "2.3333", "1.75", "1.000000"}},
+                       {},
+                       false});
+  ByteList bytes = WriterBytes(db);
+  ASSERT_TRUE(TryRead(bytes, "calc.accdb").has_value());
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    // Free page space is zeros; damage there changes nothing the reader looks at.
+    std::size_t line = at & ~std::size_t{15};
+    if (std::all_of(bytes.begin() + line, bytes.begin() + line + 16, [](std::uint8_t b) { return b == 0; })) continue;
+    for (std::uint8_t value : {std::uint8_t{0xFF}, std::uint8_t{0x00}, static_cast<std::uint8_t>(bytes[at] ^ 0x41)}) {
+      ByteList damaged = bytes;
+      damaged[at] = value;
+      try {
+        TryRead(damaged, "calc.accdb");
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
       }
     }
   }
