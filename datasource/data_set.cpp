@@ -73,7 +73,8 @@ std::size_t DataSet::FieldIndex(std::string_view fieldName) {
   for (std::size_t step = 0; step < count; ++step) {
     std::size_t index = nextFieldHint_ + step;
     if (index >= count) index -= count;
-    if (EqualsIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
+    // Names come as the table spells them nearly always; the exact match is the cheap test.
+    if (fields_[index].FieldName == fieldName || EqualsIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
       nextFieldHint_ = index + 1 < count ? index + 1 : 0;
       return index;
     }
