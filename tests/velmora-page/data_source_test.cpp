@@ -47,6 +47,7 @@ TEST(PageCommandDataSource, FailuresShowTheErrorBoxTextWithStatusOne) {
       {{"--connection", AccessConnectionString(notADatabase), "--table", "T"}, "",
        "不可识别的数据库格式 '" + notADatabase + "'\n"},
       {{"--connection-file", missing, "--table", "T"}, "", "找不到文件 '" + missing + "'\n"},
+      {{"--connection-file", scratch.Path(), "--table", "T"}, "", "无法读取文件 '" + scratch.Path() + "': Is a directory.\n"},
       {{"--connection", oneRow, "--table", "Nope"}, "", "找不到输入表或查询 'Nope'\n"},
       {{"--connection", oneRow, "--list-fields", "Nope"}, "", "找不到输入表或查询 'Nope'\n"},
       {{"--connection", oneRow, "--table", "OneRow", "--field", "Id", "--field", "Nope"}, "",
