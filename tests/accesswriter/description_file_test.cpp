@@ -59,6 +59,43 @@ TEST(DescriptionFile, ReadsEveryStatement) {
     EXPECT_EQ(database.linkedTables[0].foreignName, "Remote");
 }
 
+TEST(DescriptionFile, CalculatedColumnsTakeTheirResultTypeAndExpression) {
+    const Database database = Parse(
+        "format\tace\n"
+        "table\tT\n"
+        "calculated\tFull\tText\t60\tText\t[Last] & \", \" & [First]\n"
+        "calculated\tRich\tInteger\tYes/No\t[Salary]>100000\n"
+        "calculated\tWeekly\tDouble\t18\t6\tDecimal\t[Salary]/52\n"
+        "column\tPlain\tLong Integer\n"
+        "row\tWayne, Bruce\t1\t19230.769231\t7\n");
+    EXPECT_EQ(database.format, FileFormat::Ace);
+    const auto& columns = database.tables.at(0).columns;
+    ASSERT_EQ(columns.size(), 4u);
+    struct Case {
+        ColumnType type;
+        int textLength, precision, scale;
+        ColumnType result;
+        const char* expression;
+    };
+    const Case cases[] = {
+        {ColumnType::Text, 60, 18, 0, ColumnType::Text, "[Last] & \", \" & [First]"},
+        {ColumnType::Integer, 255, 18, 0, ColumnType::YesNo, "[Salary]>100000"},
+        {ColumnType::Double, 255, 18, 6, ColumnType::Decimal, "[Salary]/52"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(columns[i].name);
+        EXPECT_EQ(columns[i].type, c.type);
+        EXPECT_EQ(columns[i].textLength, c.textLength);
+        EXPECT_EQ(columns[i].precision, c.precision);
+        EXPECT_EQ(columns[i].scale, c.scale);
+        ASSERT_TRUE(columns[i].calculation.has_value());
+        EXPECT_EQ(columns[i].calculation->result, c.result);
+        EXPECT_EQ(columns[i].calculation->expression, c.expression);
+    }
+    EXPECT_FALSE(columns[3].calculation.has_value());
+}
+
 TEST(DescriptionFile, EveryTypeNameReadsBack) {
     for (ColumnType type : {ColumnType::YesNo, ColumnType::Byte, ColumnType::Integer, ColumnType::LongInteger,
                             ColumnType::Currency, ColumnType::Single, ColumnType::Double, ColumnType::DateTime,
@@ -83,6 +120,8 @@ TEST(DescriptionFile, FaultsNameTheirLine) {
         {"table\tT\ncolumn\tC\tText\trow\n", "line 2: \"row\" is not a whole number"},
         {"table\tT\ncolumn\tC\tText\nrow\tbad \\q\n", "line 3: unknown escape \\q"},
         {"\n# fine\nselect\tx\n", "line 3: unknown statement \"select\""},
+        {"table\tT\ncalculated\tC\tText\tText\n", "line 2: wrong number of fields"},
+        {"table\tT\ncalculated\tC\tText\tSum\t[a]+[b]\n", "line 2: unknown column type \"Sum\""},
     };
     for (const Case& c : cases) {
         try {

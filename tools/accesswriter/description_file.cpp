@@ -94,16 +94,20 @@ void ParseLine(std::string_view line, Database& database) {
     } else if (keyword == "table") {
         need(2, 2);
         database.tables.push_back(Table{std::string(fields[1]), {}, {}, {}, false});
-    } else if (keyword == "column") {
-        need(3, 5);
+    } else if (keyword == "column" || keyword == "calculated") {
+        // A calculated column ends with its result type and expression.
+        const std::size_t tail = keyword == "calculated" ? 2 : 0;
+        need(3 + tail, 5 + tail);
         Table& table = lastTable();
         if (!table.rows.empty()) throw std::runtime_error("column after the table's rows");
         Column column{std::string(fields[1]), TypeNamed(fields[2])};
-        if (fields.size() == 4) column.textLength = ToInt(fields[3]);
-        if (fields.size() == 5) {
+        const std::size_t sizes = fields.size() - tail;
+        if (sizes == 4) column.textLength = ToInt(fields[3]);
+        if (sizes == 5) {
             column.precision = ToInt(fields[3]);
             column.scale = ToInt(fields[4]);
         }
+        if (tail > 0) column.calculation = Calculation{std::string(fields[sizes + 1]), TypeNamed(fields[sizes])};
         table.columns.push_back(std::move(column));
     } else if (keyword == "row") {
         Table& table = lastTable();

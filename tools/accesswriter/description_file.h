@@ -6,6 +6,8 @@
 //   password  secret
 //   table     NAME
 //   column    NAME  TYPE  [SIZE | PRECISION SCALE]   (for the last table)
+//   calculated  NAME  TYPE  [SIZE | PRECISION SCALE]  RESULT-TYPE  EXPRESSION
+//                                                     (format ace; cells are results)
 //   row       CELL  CELL ...                          (one cell per column)
 //   query     NAME
 //   linked    NAME  DATABASE-FILE  FOREIGN-NAME
