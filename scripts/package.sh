@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both programs and makes the Debian package
+# build/velmora_VERSION_amd64.deb from them.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+install_missing
+configure "$root/build"
+cmake --build "$root/build" --target velmora velmora-page
+cpack --config "$root/build/CPackConfig.cmake" -B "$root/build"

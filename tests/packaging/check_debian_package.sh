@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build tree, unpacks it into a temporary folder and writes a
+# page with the unpacked command:
+#   check_debian_package.sh BUILD_DIR SAMPLE_DATABASE SAMPLE_DESCRIPTION
+set -euo pipefail
+build=$1
+sample=$2
+description=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$tmp" >/dev/null
+packages=("$tmp"/velmora_*_amd64.deb)
+if [[ ${#packages[@]} -ne 1 || ! -f "${packages[0]}" ]]; then
+  echo "FAIL: expected one velmora_VERSION_amd64.deb, found: $(ls "$tmp")" >&2
+  exit 1
+fi
+deb=${packages[0]}
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Libraries found in the binaries, plus what they load at run time.
+depends=$(dpkg-deb -I "$deb" | sed -n 's/^ Depends: //p')
+echo "Depends: $depends"
+for package in libc6 libstdc++6 libqt6widgets6 libqscintilla2-qt6-15 libodbc2 fonts-arphic-uming qt6-qpa-plugins; do
+  [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends does not name $package"
+done
+
+root=$tmp/root
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/velmora usr/bin/velmora-page usr/share/applications/org.velmora.Velmora.desktop \
+    usr/share/icons/hicolor/256x256/apps/velmora.png; do
+  [[ -f "$root/$file" ]] || fail "not in the package: $file"
+done
+
+# The unpacked command on the sample database: a whole page with the table's rows.
+"$root/usr/bin/velmora-page" --quiet --table 员工 --style table \
+  --connection "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=$sample" --output "$tmp/page.html" ||
+  fail "velmora-page exited with status $?"
+# The page's lines end in CR LF; one table row a record, each value alone on its line.
+page=$tmp/page.html
+if [[ -f "$page" ]]; then
+  [[ $(head -n 1 "$page") == $'<HTML>\r' ]] || fail "the page does not start with <HTML>"
+  [[ $(tail -c 7 "$page") == "</HTML>" ]] || fail "the page does not end with </HTML>"
+  employees=$(awk -F'\t' '$1 == "table" { table = $2 } $1 == "row" && table == "员工" { n++ } END { print n }' \
+    "$description")
+  rows=$(grep -c $'^ <tr>\r$' "$page" || true)
+  [[ "$rows" == "$employees" ]] || fail "the page has $rows rows, the table $employees records"
+  grep -qx $'   张伟\r' "$page" || fail "the page lacks the first employee's name"
+else
+  fail "no page written"
+fi
+
+((failures == 0)) && echo "the package installs both programs and its command writes the page"
+exit $((failures > 0))
