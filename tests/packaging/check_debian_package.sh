@@ -40,7 +40,7 @@ done
 # The page's lines end in CR LF; one table row a record, each value alone on its line.
 page=$tmp/page.html
 if [[ -f "$page" ]]; then
-  [[ $(head -n 1 "$page") == $'<HTML>\r' ]] || fail "the page does not start with <HTML>"
+  [[ $(head -n 1 "$page") == $'<HEAD>\r' ]] || fail "the page does not start with <HEAD>"
   [[ $(tail -c 7 "$page") == "</HTML>" ]] || fail "the page does not end with </HTML>"
   employees=$(awk -F'\t' '$1 == "table" { table = $2 } $1 == "row" && table == "员工" { n++ } END { print n }' \
     "$description")
