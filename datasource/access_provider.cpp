@@ -68,10 +68,10 @@ void CheckAccount(const ConnectionProperties& properties, const LoginCredentials
 std::unique_ptr<Provider> OpenAccessProvider(const ProviderRequest& request) {
   const ConnectionProperties& properties = request.properties;
   CheckAccount(properties, request.login);
-  auto file = access::AccessFile::Open(std::string(properties.Find("Data Source").value_or("")));
-  if (file->HasDatabasePassword() &&
-      !file->CheckDatabasePassword(properties.Find("Jet OLEDB:Database Password").value_or(""))) {
-    throw std::runtime_error("密码无效");
+  const std::string_view password = properties.Find("Jet OLEDB:Database Password").value_or("");
+  auto file = access::AccessFile::Open(std::string(properties.Find("Data Source").value_or("")), password);
+  if (file->HasDatabasePassword() && !file->CheckDatabasePassword(password)) {
+    throw std::runtime_error(access::kWrongPasswordMessage);
   }
   return std::make_unique<AccessProvider>(std::move(file));
 }

@@ -22,6 +22,8 @@ auto Guarded(const std::string& file, Work work) -> decltype(work()) {
     return work();
   } catch (const DamagedFile& e) {
     throw AccessError("数据库 " + Quoted(file) + " 需要修复或不是数据库文件：" + e.what());
+  } catch (const WrongPassword&) {
+    throw AccessError(kWrongPasswordMessage);
   } catch (const ForeignFile&) {
     throw AccessError("不可识别的数据库格式 " + Quoted(file));
   } catch (const UnsupportedFile& e) {
@@ -29,8 +31,9 @@ auto Guarded(const std::string& file, Work work) -> decltype(work()) {
   }
 }
 
-std::unique_ptr<Database> OpenDatabase(FileBytes bytes, const std::string& displayName) {
-  return Guarded(displayName, [&] { return std::make_unique<Database>(std::move(bytes)); });
+std::unique_ptr<Database> OpenDatabase(FileBytes bytes, const std::string& displayName,
+                                       std::string_view password) {
+  return Guarded(displayName, [&] { return std::make_unique<Database>(std::move(bytes), password); });
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ AccessFile::AccessFile(std::unique_ptr<Database> database, std::string displayNa
     : database_(std::move(database)), displayName_(std::move(displayName)) {}
 AccessFile::~AccessFile() = default;
 
-std::unique_ptr<AccessFile> AccessFile::Open(const std::string& path) {
+std::unique_ptr<AccessFile> AccessFile::Open(const std::string& path, std::string_view password) {
   FileBytes bytes = [&] {
     try {
       return FileBytes::Map(path);
@@ -50,12 +53,12 @@ std::unique_ptr<AccessFile> AccessFile::Open(const std::string& path) {
       throw AccessError("不可识别的数据库格式 " + Quoted(path));
     }
   }();
-  return std::unique_ptr<AccessFile>(new AccessFile(OpenDatabase(std::move(bytes), path), path));
+  return std::unique_ptr<AccessFile>(new AccessFile(OpenDatabase(std::move(bytes), path, password), path));
 }
 
 std::unique_ptr<AccessFile> AccessFile::OpenBytes(std::span<const std::uint8_t> bytes,
-                                                  std::string displayName) {
-  auto database = OpenDatabase(FileBytes::Copy(bytes), displayName);
+                                                  std::string displayName, std::string_view password) {
+  auto database = OpenDatabase(FileBytes::Copy(bytes), displayName, password);
   return std::unique_ptr<AccessFile>(new AccessFile(std::move(database), std::move(displayName)));
 }
 

@@ -66,6 +66,10 @@ public:
 
 class Database;
 
+// The refusal for a database password that is wrong or missing, whether Jet checks it or it
+// is the key of an encrypted file.
+inline constexpr const char* kWrongPasswordMessage = "密码无效";
+
 // One Access database (.mdb/.accdb, Jet 3 to ACE 17), opened read-only. Use it from one
 // thread at a time.
 class AccessFile {
@@ -74,10 +78,15 @@ public:
   AccessFile(const AccessFile&) = delete;
   AccessFile& operator=(const AccessFile&) = delete;
 
-  static std::unique_ptr<AccessFile> Open(const std::string& path);  // throws AccessError
-  static std::unique_ptr<AccessFile> OpenBytes(std::span<const std::uint8_t> bytes,
-                                               std::string displayName);  // copies the bytes
+  // `password` decrypts files Access 2007 and later encrypted with it; for those a wrong or
+  // missing one throws AccessError(kWrongPasswordMessage). Other files ignore it here.
+  static std::unique_ptr<AccessFile> Open(const std::string& path,
+                                          std::string_view password = {});  // throws AccessError
+  static std::unique_ptr<AccessFile> OpenBytes(std::span<const std::uint8_t> bytes, std::string displayName,
+                                               std::string_view password = {});  // copies the bytes
 
+  // The password Jet keeps in the header (Jet 3, Jet 4, unencrypted ACE): Access compares it
+  // when opening. An encrypted file's password was checked by Open already.
   bool HasDatabasePassword() const;
   bool CheckDatabasePassword(std::string_view password) const;  // as Access checks it
   std::vector<CatalogEntry> Catalog() const;                    // every object, provider order

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "access/rc4.h"
+#include "access/decoded_pages.h"
 
 namespace velmora::access {
 namespace {
@@ -15,12 +16,11 @@ constexpr std::string_view kAceSignature = "Standard ACE DB";
 constexpr int kMaskedStart = 0x18;
 constexpr std::uint8_t kHeaderKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
 constexpr int kCodePageOffset = 0x3C;
-constexpr int kDatabaseKeyOffset = 0x3E;
 constexpr int kPasswordOffset = 0x42;
 
 }  // namespace
 
-Database::Database(FileBytes bytes) : bytes_(std::move(bytes)) {
+Database::Database(FileBytes bytes, std::string_view password) : bytes_(std::move(bytes)) {
   std::span<const std::uint8_t> file = bytes_.bytes();
   if (file.size() < 0x80 || !std::equal(std::begin(kMagic), std::end(kMagic), file.begin())) {
     throw ForeignFile();
@@ -40,27 +40,15 @@ Database::Database(FileBytes bytes) : bytes_(std::move(bytes)) {
   Rc4Apply(kHeaderKey, std::span(header_).subspan(kMaskedStart, format_->headerMaskedLength));
 
   ByteView header(std::span<const std::uint8_t>(header_).first(format_->pageSize));
-  if (header.U32(kDatabaseKeyOffset) != 0) {
-    // Access 2007 and later encrypt with a key derived from the password (Office crypto).
-    if (format_->generation == Generation::Ace) throw UnsupportedFile("数据库已加密，无法读取");
-    DecodePages();
-  }
+  codec_ = MakePageCodec(*format_, header, password);
+  if (codec_) decoded_ = std::make_unique<DecodedPages>(pageCount_, format_->pageSize);
   text_ = std::make_unique<TextDecoder>(*format_, header.U16(kCodePageOffset));
-  ReadPassword();
+  // Office encryption leaves the old password field filled with noise; the password was
+  // the key, checked above.
+  if (!codec_ || format_->generation != Generation::Ace) ReadPassword();
 }
 
-// Jet 3 and Jet 4 "encoded" databases: each page but the header is RC4-masked with the
-// database key XOR the page number. The key sits in the header, so no password is needed.
-void Database::DecodePages() {
-  std::span<std::uint8_t> file = bytes_.MakeWritableCopy();
-  std::uint32_t key = ByteView(std::span<const std::uint8_t>(header_)).U32(kDatabaseKeyOffset);
-  for (std::uint32_t page = 1; page < pageCount_; ++page) {
-    std::uint32_t pageKey = key ^ page;
-    std::uint8_t keyBytes[4];
-    std::memcpy(keyBytes, &pageKey, 4);
-    Rc4Apply(keyBytes, file.subspan(std::size_t{page} * format_->pageSize, format_->pageSize));
-  }
-}
+Database::~Database() = default;
 
 void Database::ReadPassword() {
   std::uint8_t stored[40] = {};
@@ -91,11 +79,34 @@ void Database::ReadPassword() {
 ByteView Database::Page(std::uint32_t number) const {
   if (number >= pageCount_) throw DamagedFile("引用的页超出了文件末尾");
   if (number == 0) return ByteView(std::span<const std::uint8_t>(header_).first(format_->pageSize));
+  if (codec_) return ByteView(std::span<const std::uint8_t>(Decoded(number), format_->pageSize));
   return ByteView(bytes_.bytes().subspan(std::size_t{number} * format_->pageSize, format_->pageSize));
 }
 
+const std::uint8_t* Database::Decoded(std::uint32_t number) const {
+  if (!decoded_->Has(number)) {
+    codec_->Decode(number, bytes_.bytes().data() + std::size_t{number} * format_->pageSize, decoded_->Slot(number));
+    decoded_->MarkDecoded(number);
+  }
+  return decoded_->Slot(number);
+}
+
 void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
-  bytes_.Prefetch(std::size_t{first} * format_->pageSize, std::size_t{count} * format_->pageSize);
+  const std::size_t pageSize = format_->pageSize;
+  if (!codec_) {
+    bytes_.Prefetch(first * pageSize, count * pageSize);
+    return;
+  }
+  // Decoded pages live in memory of their own; the stored ones are read once in chunks and
+  // given back, so a scan holds the table once rather than twice.
+  constexpr std::uint32_t kChunkPages = 256;
+  const std::uint32_t end = std::min(pageCount_, first + count);
+  for (std::uint32_t chunk = first; chunk < end; chunk += kChunkPages) {
+    const std::uint32_t chunkEnd = std::min(end, chunk + kChunkPages);
+    bytes_.Prefetch(chunk * pageSize, (chunkEnd - chunk) * pageSize);
+    for (std::uint32_t page = std::max(chunk, 1u); page < chunkEnd; ++page) Decoded(page);
+    bytes_.Release(chunk * pageSize, (chunkEnd - chunk) * pageSize);
+  }
 }
 
 bool Database::HasPassword() const { return !storedPassword_.empty(); }

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "access/byte_view.h"
+#include "access/decoded_pages.h"
 #include "access/file_bytes.h"
 #include "access/jet_format.h"
+#include "access/page_codec.h"
 #include "access/text_decoder.h"
 
 namespace velmora::access {
@@ -17,8 +19,10 @@ namespace velmora::access {
 // only place that touches the file's bytes; every page number is checked against the file.
 class Database {
 public:
-  // Throws UnsupportedFile for foreign or encrypted files, DamagedFile for broken ones.
-  explicit Database(FileBytes bytes);
+  // Throws ForeignFile, UnsupportedFile (unknown version or encryption), WrongPassword
+  // (an encrypted file `password` does not open) or DamagedFile.
+  Database(FileBytes bytes, std::string_view password);
+  ~Database();
 
   const JetFormat& format() const { return *format_; }
   const TextDecoder& text() const { return *text_; }
@@ -33,7 +37,7 @@ public:
 
 private:
   void ReadPassword();
-  void DecodePages();
+  const std::uint8_t* Decoded(std::uint32_t number) const;
 
   FileBytes bytes_;
   const JetFormat* format_ = nullptr;
@@ -41,6 +45,9 @@ private:
   std::array<std::uint8_t, 4096> header_{};  // page 0 with Access's fixed mask removed
   std::string storedPassword_;               // UTF-8
   std::unique_ptr<TextDecoder> text_;
+  // Encrypted or encoded files: pages are decoded on first read into `decoded_`.
+  std::unique_ptr<PageCodec> codec_;
+  std::unique_ptr<DecodedPages> decoded_;
 };
 
 }  // namespace velmora::access

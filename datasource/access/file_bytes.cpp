@@ -69,15 +69,13 @@ void FileBytes::Prefetch(std::size_t offset, std::size_t length) const {
 #endif
 }
 
-std::span<std::uint8_t> FileBytes::MakeWritableCopy() {
-  if (mapping_ != nullptr) {
-    owned_.assign(view_.begin(), view_.end());
-    ::munmap(mapping_, mappedLength_);
-    mapping_ = nullptr;
-    mappedLength_ = 0;
-  }
-  view_ = owned_;
-  return owned_;
+void FileBytes::Release(std::size_t offset, std::size_t length) const {
+  if (mapping_ == nullptr || offset >= mappedLength_) return;
+  std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t start = offset / page * page;
+  std::size_t end = std::min(mappedLength_, offset + length);
+  // The mapping is private and never written: dropping it loses nothing.
+  ::madvise(static_cast<char*>(mapping_) + start, end - start, MADV_DONTNEED);
 }
 
 }  // namespace velmora::access

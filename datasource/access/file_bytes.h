@@ -21,8 +21,9 @@ public:
   // Maps a range in one go ahead of a scan, instead of one page fault at a time. A hint:
   // ranges outside the file and kernels without the call are ignored.
   void Prefetch(std::size_t offset, std::size_t length) const;
-  // Replaces the bytes with a private copy and returns it for in-place decoding.
-  std::span<std::uint8_t> MakeWritableCopy();
+  // Lets the kernel drop a mapped range read once (pages decoded elsewhere); the next read
+  // maps it in again. A hint, as Prefetch.
+  void Release(std::size_t offset, std::size_t length) const;
 
 private:
   FileBytes() = default;

@@ -18,6 +18,12 @@ public:
   ForeignFile() : std::runtime_error("not an Access database") {}
 };
 
+// Raised when the password given does not open an encrypted file (or none was given).
+class WrongPassword : public std::runtime_error {
+public:
+  WrongPassword() : std::runtime_error("wrong database password") {}
+};
+
 // Raised for files the reader recognises but will not read (encrypted, unknown version).
 class UnsupportedFile : public std::runtime_error {
 public:

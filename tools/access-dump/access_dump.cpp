@@ -64,12 +64,20 @@ int main(int argc, char** argv) {
   }
   if (args.empty() || args.size() > 2) return Usage();
   try {
-    auto file = AccessFile::Open(args[0]);
-    if (file->HasDatabasePassword() && !file->CheckDatabasePassword(password)) {
-      std::cerr << (passwordGiven ? "密码无效" : "数据库 '" + args[0] + "' 设有密码，请用 --password 给出")
+    const auto refuse = [&] {
+      std::cerr << (passwordGiven ? std::string(velmora::access::kWrongPasswordMessage)
+                                  : "数据库 '" + args[0] + "' 设有密码，请用 --password 给出")
                 << "\n";
       return 1;
+    };
+    std::unique_ptr<AccessFile> file;
+    try {
+      file = AccessFile::Open(args[0], password);
+    } catch (const velmora::access::AccessError& e) {
+      if (std::string_view(e.what()) == velmora::access::kWrongPasswordMessage) return refuse();
+      throw;
     }
+    if (file->HasDatabasePassword() && !file->CheckDatabasePassword(password)) return refuse();
     if (args.size() == 1) {
       for (const auto& entry : file->Catalog()) std::cout << entry.name << '\t' << entry.tableType << '\n';
     } else {

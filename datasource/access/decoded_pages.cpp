@@ -1,0 +1,22 @@
+#include "access/decoded_pages.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace velmora::access {
+
+DecodedPages::DecodedPages(std::uint32_t pageCount, std::uint32_t pageSize)
+    : length_(std::size_t{pageCount} * pageSize), pageSize_(pageSize), decoded_(pageCount, 0) {
+  if (length_ == 0) return;
+  void* p = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::system_error(errno, std::generic_category());
+  base_ = static_cast<std::uint8_t*>(p);
+}
+
+DecodedPages::~DecodedPages() {
+  if (base_ != nullptr) ::munmap(base_, length_);
+}
+
+}  // namespace velmora::access
