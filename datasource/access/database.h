@@ -21,7 +21,7 @@ class Database {
 public:
   // Throws ForeignFile, UnsupportedFile (unknown version or encryption), WrongPassword
   // (an encrypted file `password` does not open) or DamagedFile.
-  Database(FileBytes bytes, std::string_view password);
+  explicit Database(FileBytes bytes, std::string_view password = {});
   ~Database();
 
   const JetFormat& format() const { return *format_; }

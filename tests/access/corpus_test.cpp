@@ -18,7 +18,9 @@
 namespace velmora::access {
 namespace {
 
+// The corpus's one encrypted file (Office RC4 CryptoAPI), and its password.
 bool Encrypted(const std::string& file) { return file.find("office-agile") != std::string::npos; }
+std::string PasswordOf(const std::string& file) { return Encrypted(file) ? "password" : ""; }
 
 bool OutsideBmp(const std::string& utf8) {
   return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xF8) == 0xF0; });
@@ -174,19 +176,21 @@ TEST(AccessCorpus, TablesPasswordsAndValuesAgreeWithMdbReader) {
   }
   int filesCompared = 0;
   for (const std::string& file : CorpusFiles()) {
-    if (Encrypted(file)) continue;
     SCOPED_TRACE(file);
-    std::optional<JsonValue> dump = MdbReaderDump(file);
+    std::optional<JsonValue> dump = MdbReaderDump(file, PasswordOf(file));
     if (!dump) {
       std::printf("mdb-reader cannot read %s; compared with libmdb only\n", file.c_str());
       continue;
     }
     ++filesCompared;
-    auto access = AccessFile::Open(file);
+    auto access = AccessFile::Open(file, PasswordOf(file));
     const JsonValue* password = dump->Find("password");
     ASSERT_NE(password, nullptr);
-    EXPECT_EQ(access->HasDatabasePassword(), password->kind == JsonValue::Kind::String);
-    EXPECT_TRUE(access->CheckDatabasePassword(password->text));
+    // mdb-reader shows the noise an encrypted file keeps where Jet stores its password.
+    if (!Encrypted(file)) {
+      EXPECT_EQ(access->HasDatabasePassword(), password->kind == JsonValue::Kind::String);
+      EXPECT_TRUE(access->CheckDatabasePassword(password->text));
+    }
 
     std::vector<std::string> ours, theirs;
     for (const CatalogEntry& entry : access->Catalog()) {
@@ -227,9 +231,10 @@ TEST(AccessCorpus, TablesPasswordsAndValuesAgreeWithMdbReader) {
 }
 
 std::vector<std::vector<std::string>> ReadAsText(const std::string& file, const std::string& table,
-                                                 const std::vector<std::string>& columns) {
+                                                 const std::vector<std::string>& columns,
+                                                 const std::string& password = "") {
   CollectingSink sink;
-  AccessFile::Open(file)->ReadTable(table, sink);
+  AccessFile::Open(file, password)->ReadTable(table, sink);
   std::vector<std::vector<std::string>> rows;
   for (const auto& row : sink.rows()) {
     std::vector<std::string>& out = rows.emplace_back();
@@ -377,17 +382,20 @@ TEST(AccessCorpus, DatabasePasswordIsCheckedAsAccessDoes) {
   EXPECT_EQ(ReadAsText(CorpusFile("V2003_no-password.mdb"), "Table1", {"ID", "Data"}), rows);
 }
 
-TEST(AccessCorpus, EncryptedAccdbIsRefusedWithAClearMessage) {
+// Without its password, or with a wrong one, the refusal is the one for a Jet password.
+TEST(AccessCorpus, EncryptedAccdbOpensWithItsPasswordOnly) {
   VELMORA_REQUIRE_CORPUS();
   std::string file = CorpusFile("office-agile-4.2.accdb");
-  try {
-    AccessFile::Open(file);
-    FAIL() << "an encrypted database was opened";
-  } catch (const AccessError& e) {
-    std::string message = e.what();
-    EXPECT_NE(message.find("已加密"), std::string::npos) << message;
-    EXPECT_NE(message.find("'" + file + "'"), std::string::npos) << message;
+  for (const char* wrong : {"", "Password", "password "}) {
+    try {
+      AccessFile::Open(file, wrong);
+      ADD_FAILURE() << "opened with '" << wrong << "'";
+    } catch (const AccessError& e) {
+      EXPECT_STREQ(e.what(), kWrongPasswordMessage) << wrong;
+    }
   }
+  std::vector<std::vector<std::string>> rows = {{"1", "One"}, {"2", "Two"}, {"3", "Three"}};
+  EXPECT_EQ(ReadAsText(file, "Table1", {"ID", "Data"}, "password"), rows);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "access/item_text.h"
 #include "access/rc4.h"
+#include "page_encryption.h"
 #include "collecting_sink.h"
 #include "fixture_set.h"
 
@@ -81,12 +82,14 @@ std::string ReadEverything(const AccessFile& file) {
 }
 
 // Opens and reads `bytes`; returns the text, or nullopt for a refusal that names the file.
-std::optional<std::string> TryRead(const ByteList& bytes, const std::string& name) {
+std::optional<std::string> TryRead(const ByteList& bytes, const std::string& name, const std::string& password = "") {
   try {
-    auto file = AccessFile::OpenBytes(bytes, name);
+    auto file = AccessFile::OpenBytes(bytes, name, password);
     return ReadEverything(*file);
   } catch (const AccessError& e) {
-    EXPECT_NE(std::string(e.what()).find("'" + name + "'"), std::string::npos) << e.what();
+    if (std::string_view(e.what()) != kWrongPasswordMessage) {
+      EXPECT_NE(std::string(e.what()).find("'" + name + "'"), std::string::npos) << e.what();
+    }
     return std::nullopt;
   }
 }
@@ -162,21 +165,51 @@ TEST(DamagedFiles, ACutFileIsRefusedOrReadsAsTheWholeFile) {
   }
 }
 
-TEST(DamagedFiles, OverwrittenBytesNeverEscapeAsAnythingButAccessError) {
-  for (auto format : {accesswriter::FileFormat::Jet3, accesswriter::FileFormat::Jet4}) {
-    ByteList bytes = WriterBytes(Sample(format));
-    for (std::size_t at = 0; at < bytes.size(); at += 5) {
-      for (std::uint8_t value : {std::uint8_t{0xFF}, std::uint8_t{0x00}, static_cast<std::uint8_t>(bytes[at] ^ 0x40)}) {
-        ByteList damaged = bytes;
-        damaged[at] = value;
-        try {
-          TryRead(damaged, "damaged.mdb");
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
-        }
+accesswriter::Database EncryptedSample(accesswriter::Encryption scheme) {
+  accesswriter::Database db = Sample(accesswriter::FileFormat::Ace);
+  db.encryption = scheme;
+  db.password = "Secret1";
+  return db;
+}
+
+// Overwrites the bytes at `offsets` one at a time with three values each and reads the result.
+template <typename Offsets>
+void ExpectOnlyAccessErrors(const ByteList& bytes, Offsets offsets, const std::string& password) {
+  for (std::size_t at : offsets) {
+    for (std::uint8_t value : {std::uint8_t{0xFF}, std::uint8_t{0x00}, static_cast<std::uint8_t>(bytes[at] ^ 0x40)}) {
+      ByteList damaged = bytes;
+      damaged[at] = value;
+      try {
+        TryRead(damaged, "damaged.mdb", password);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "byte " << at << " = " << int(value) << ": " << e.what();
       }
     }
   }
+}
+
+std::vector<std::size_t> EveryNth(std::size_t from, std::size_t to, std::size_t step) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = from; at < to; at += step) offsets.push_back(at);
+  return offsets;
+}
+
+TEST(DamagedFiles, OverwrittenBytesNeverEscapeAsAnythingButAccessError) {
+  for (auto format : {accesswriter::FileFormat::Jet3, accesswriter::FileFormat::Jet4}) {
+    ByteList bytes = WriterBytes(Sample(format));
+    ExpectOnlyAccessErrors(bytes, EveryNth(0, bytes.size(), 5), "");
+  }
+}
+
+// An encrypted file's encoding key and encryption info byte by byte, its pages sampled:
+// damage inside a page decrypts to noise like any damaged page. RC4 CryptoAPI stands for
+// the schemes, its key costing one hash instead of a spin count.
+TEST(DamagedFiles, OverwrittenBytesOfAnEncryptedFileNeverEscapeAsAnythingButAccessError) {
+  ByteList bytes = WriterBytes(EncryptedSample(accesswriter::Encryption::Rc4CryptoApi));
+  const std::size_t infoEnd = 0x29B + (bytes[0x299] | bytes[0x29A] << 8);
+  ExpectOnlyAccessErrors(bytes, EveryNth(0x3E, 0x42, 1), "Secret1");
+  ExpectOnlyAccessErrors(bytes, EveryNth(0x299, infoEnd, 1), "Secret1");
+  ExpectOnlyAccessErrors(bytes, EveryNth(4096, bytes.size(), 97), "Secret1");
 }
 
 // One row of calculated columns of every result type, the Memo result in the row, and their
@@ -242,6 +275,90 @@ TEST(EncodedDatabases, ReadLikeThePlainFile) {
     ByteList encoded = Encode(plain, c.pageSize, c.maskedLength, 0x1234ABCD);
     ASSERT_NE(plain, encoded);
     EXPECT_EQ(TryRead(encoded, "encoded.mdb"), TryRead(plain, "plain.mdb"));
+  }
+}
+
+TEST(EncryptedDatabases, ReadLikeThePlainFileWithTheirPassword) {
+  const ByteList plainBytes = WriterBytes(Sample(accesswriter::FileFormat::Ace));
+  const std::optional<std::string> plain = TryRead(plainBytes, "plain.accdb");
+  ASSERT_TRUE(plain);
+  // A column name (table definition, UTF-16) and a table name (catalog row, compressed).
+  using namespace std::string_view_literals;
+  const auto holds = [](const ByteList& bytes, std::string_view text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+  };
+  for (std::string_view name : {"P\0r\0i\0c\0e\0"sv, "Second"sv}) ASSERT_TRUE(holds(plainBytes, name));
+  for (accesswriter::Encryption scheme : accesswriter::kEncryptionSchemes) {
+    SCOPED_TRACE(accesswriter::EncryptionName(scheme));
+    ByteList encrypted = WriterBytes(EncryptedSample(scheme));
+    for (std::string_view name : {"P\0r\0i\0c\0e\0"sv, "Second"sv}) EXPECT_FALSE(holds(encrypted, name));
+    EXPECT_EQ(TryRead(encrypted, "locked.accdb", "Secret1"), plain);
+    auto file = AccessFile::OpenBytes(encrypted, "locked.accdb", "Secret1");
+    EXPECT_FALSE(file->HasDatabasePassword());  // the key, not a stored password
+  }
+}
+
+// A wrong or missing password gets the refusal a Jet password gets, never "damaged"; the
+// message never holds the password tried.
+TEST(EncryptedDatabases, WrongOrMissingPasswordIsRefused) {
+  for (accesswriter::Encryption scheme : accesswriter::kEncryptionSchemes) {
+    ByteList encrypted = WriterBytes(EncryptedSample(scheme));
+    for (const char* wrong : {"", "secret1", "Secret", "Secret12", "Secret1 "}) {
+      try {
+        AccessFile::OpenBytes(encrypted, "locked.accdb", wrong);
+        ADD_FAILURE() << accesswriter::EncryptionName(scheme) << " opened with '" << wrong << "'";
+      } catch (const AccessError& e) {
+        EXPECT_STREQ(e.what(), kWrongPasswordMessage) << accesswriter::EncryptionName(scheme) << " '" << wrong << "'";
+      }
+    }
+  }
+}
+
+// Rewrites the encryption info at 0x299 (length and bytes) with `from` replaced by `to`.
+ByteList EditInfo(ByteList bytes, std::string_view from, std::string_view to) {
+  const std::size_t length = bytes[0x299] | bytes[0x29A] << 8;
+  std::string info(bytes.begin() + 0x29B, bytes.begin() + 0x29B + static_cast<std::ptrdiff_t>(length));
+  const std::size_t at = info.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) info.replace(at, from.size(), to);
+  bytes[0x299] = static_cast<std::uint8_t>(info.size());
+  bytes[0x29A] = static_cast<std::uint8_t>(info.size() >> 8);
+  std::copy(info.begin(), info.end(), bytes.begin() + 0x29B);
+  return bytes;
+}
+
+TEST(EncryptedDatabases, SchemesWeDoNotReadAreNamedAndHostileInfoIsRefusedQuickly) {
+  const ByteList rc4 = WriterBytes(EncryptedSample(accesswriter::Encryption::Rc4CryptoApi));
+  const ByteList agile = WriterBytes(EncryptedSample(accesswriter::Encryption::AgileAes256Sha512));
+  const std::string rc4Version(reinterpret_cast<const char*>(rc4.data()) + 0x29B, 8);  // 4.2, flags
+  auto withVersion = [&](std::string_view version) { return EditInfo(rc4, rc4Version, version); };
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    ByteList bytes;
+    const char* message;  // what the refusal says after the file's name
+  };
+  const Case cases[] = {
+      {"standard AES", withVersion("\4\0\2\0\x24\0\0\0"s), "：数据库使用了本程序无法读取的加密方式（Office 标准加密 (AES)）"},
+      {"extensible", withVersion("\4\0\3\0\x0C\0\0\0"s), "：数据库使用了本程序无法读取的加密方式（Office 可扩展加密）"},
+      {"external flag", withVersion("\3\0\2\0\x1C\0\0\0"s), "：数据库使用了本程序无法读取的加密方式（Office 可扩展加密）"},
+      {"unknown version", withVersion("\x09\0\x09\0\x0C\0\0\0"s), "：数据库使用了本程序无法读取的加密方式（版本 9.9）"},
+      {"certificate only", EditInfo(agile, "spinCount=", "spinCounts="), "：数据库使用了本程序无法读取的加密方式（Agile，证书加密）"},
+      {"DES", EditInfo(agile, "cipherAlgorithm=\"AES\"", "cipherAlgorithm=\"DES\""),
+       "：数据库使用了本程序无法读取的加密方式（Agile，DES ChainingModeCBC）"},
+      {"MD5", EditInfo(agile, "hashAlgorithm=\"SHA512\"", "hashAlgorithm=\"MD5\""), "：数据库的加密使用了无法识别的散列算法 MD5"},
+      {"spin count past Office's bound", EditInfo(agile, "spinCount=\"100000\"", "spinCount=\"2000000000\""),
+       " 需要修复或不是数据库文件：加密信息中的迭代次数超出范围"},
+      {"info past the header", EditInfo(agile, "<keyData", std::string(3500, ' ') + "<keyData"),
+       " 需要修复或不是数据库文件：加密信息超出了文件头页"},
+  };
+  for (const Case& c : cases) {
+    try {
+      AccessFile::OpenBytes(c.bytes, "x.accdb", "Secret1");
+      ADD_FAILURE() << c.what << " was opened";
+    } catch (const AccessError& e) {
+      EXPECT_NE(std::string(e.what()).find("'x.accdb'"s + c.message), std::string::npos) << c.what << ": " << e.what();
+    }
   }
 }
 

@@ -13,9 +13,11 @@ bool MdbReaderAvailable() {
          std::filesystem::is_directory(std::filesystem::path(VELMORA_ORACLE_DIR) / "node_modules" / "mdb-reader");
 }
 
-std::optional<JsonValue> MdbReaderDump(const std::string& file) {
+std::optional<JsonValue> MdbReaderDump(const std::string& file, const std::string& password) {
   std::string script = (std::filesystem::path(VELMORA_ORACLE_DIR) / "dump_access.mjs").string();
-  CommandResult result = RunCommand("node " + ShellQuote(script) + " " + ShellQuote(file));
+  std::string command = "node " + ShellQuote(script) + " " + ShellQuote(file);
+  if (!password.empty()) command += " --password " + ShellQuote(password);
+  CommandResult result = RunCommand(command);
   if (!result.succeeded) return std::nullopt;
   try {
     return ParseJson(result.output);

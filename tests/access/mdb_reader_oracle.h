@@ -11,6 +11,7 @@ namespace velmora::access {
 // file as one JSON document, or nullopt when node or the package is missing or it fails
 // on the file (it cannot serialise BigInt values, for one).
 bool MdbReaderAvailable();
-std::optional<JsonValue> MdbReaderDump(const std::string& file);
+// `password` opens an encrypted file.
+std::optional<JsonValue> MdbReaderDump(const std::string& file, const std::string& password = "");
 
 }  // namespace velmora::access

@@ -4,14 +4,17 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "access/item_text.h"
 #include "canonical_decimal.h"
 #include "collecting_sink.h"
 #include "fixture_set.h"
+#include "page_encryption.h"
 
 namespace velmora::access {
 namespace {
@@ -92,59 +95,99 @@ protected:
 };
 fs::path* WriterFixtures::directory_ = nullptr;
 
+// Writes `fixture` and reads it back: catalog, columns and every cell as the writer was given.
+void ExpectReadsBackAsWritten(const accesswriter::Fixture& fixture, const std::string& path) {
+  SCOPED_TRACE(fixture.fileName);
+  accesswriter::WriteAccessDatabase(fixture.database, path);
+  const bool encrypted = fixture.database.encryption != accesswriter::Encryption::None;
+  auto file = AccessFile::Open(path, encrypted ? fixture.database.password : "");
+  EXPECT_EQ(file->HasDatabasePassword(), !encrypted && !fixture.database.password.empty());
+  EXPECT_TRUE(file->CheckDatabasePassword(fixture.database.password));
+
+  std::vector<CatalogEntry> catalog = file->Catalog();
+  for (const accesswriter::Table& table : fixture.database.tables) {
+    auto entry = std::find_if(catalog.begin(), catalog.end(), [&](const CatalogEntry& e) { return e.name == table.name; });
+    ASSERT_NE(entry, catalog.end()) << table.name;
+    EXPECT_EQ(entry->tableType, table.system ? "SYSTEM TABLE" : "TABLE");
+
+    CollectingSink sink;
+    file->ReadTable(table.name, sink);
+    ASSERT_EQ(sink.columns().size(), table.columns.size());
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      const accesswriter::Column& column = table.columns[c];
+      EXPECT_EQ(sink.columns()[c].name, column.name);
+      EXPECT_EQ(sink.columns()[c].type == ColumnType::Calculated, column.calculation.has_value()) << column.name;
+      EXPECT_EQ(sink.columns()[c].expression, column.calculation ? column.calculation->expression : "") << column.name;
+    }
+    accesswriter::Row generated(table.columns.size());
+    std::uint64_t count = 0;
+    for (;; ++count) {
+      const accesswriter::Row* row = nullptr;
+      if (table.generate) {
+        if (!table.generate(count, generated)) break;
+        row = &generated;
+      } else {
+        if (count >= table.rows.size()) break;
+        row = &table.rows[count];
+      }
+      ASSERT_LT(count, sink.rows().size()) << "too few rows in " << table.name;
+      for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        ExpectCell(table.columns[c], (*row)[c], sink.rows()[count][c],
+                   table.name + " row " + std::to_string(count) + " column " + table.columns[c].name);
+      }
+    }
+    EXPECT_EQ(sink.rows().size(), count) << table.name;
+  }
+  for (const auto& query : fixture.database.queries) {
+    EXPECT_NE(std::find_if(catalog.begin(), catalog.end(),
+                           [&](const CatalogEntry& e) { return e.name == query.name && e.tableType == "VIEW"; }),
+              catalog.end());
+  }
+  for (const auto& link : fixture.database.linkedTables) {
+    EXPECT_NE(std::find_if(catalog.begin(), catalog.end(),
+                           [&](const CatalogEntry& e) { return e.name == link.name && e.tableType == "LINK"; }),
+              catalog.end());
+  }
+}
+
 TEST_F(WriterFixtures, EveryCellReadsBackAsWritten) {
   for (const accesswriter::Fixture& fixture : accesswriter::FixtureSet()) {
+    ExpectReadsBackAsWritten(fixture, (*directory_ / fixture.fileName).string());
+  }
+}
+
+TEST_F(WriterFixtures, EveryCellOfEveryEncryptedFixtureReadsBackWithItsPassword) {
+  for (accesswriter::Encryption scheme : accesswriter::kEncryptionSchemes) {
+    for (const accesswriter::Fixture& fixture : accesswriter::EncryptedFixtureSet(scheme)) {
+      ExpectReadsBackAsWritten(fixture, (*directory_ / fixture.fileName).string());
+    }
+  }
+}
+
+// Opening, reading and refusing an encrypted file leave it as it was: bytes and time.
+TEST_F(WriterFixtures, EncryptedFilesStayUntouched) {
+  for (accesswriter::Encryption scheme : accesswriter::kEncryptionSchemes) {
+    const accesswriter::Fixture fixture = accesswriter::EncryptedFixtureSet(scheme)[0];
     SCOPED_TRACE(fixture.fileName);
-    std::string path = (*directory_ / fixture.fileName).string();
-    accesswriter::WriteAccessDatabase(fixture.database, path);
-    auto file = AccessFile::Open(path);
-    EXPECT_EQ(file->HasDatabasePassword(), !fixture.database.password.empty());
-    EXPECT_TRUE(file->CheckDatabasePassword(fixture.database.password));
+    const fs::path path = *directory_ / fixture.fileName;
+    accesswriter::WriteAccessDatabase(fixture.database, path.string());
+    const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(path, old);
+    const auto contents = [&] {
+      std::ifstream in(path, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = contents();
 
-    std::vector<CatalogEntry> catalog = file->Catalog();
+    EXPECT_THROW(AccessFile::Open(path.string(), "wrong"), AccessError);
+    auto file = AccessFile::Open(path.string(), fixture.database.password);
     for (const accesswriter::Table& table : fixture.database.tables) {
-      auto entry = std::find_if(catalog.begin(), catalog.end(), [&](const CatalogEntry& e) { return e.name == table.name; });
-      ASSERT_NE(entry, catalog.end()) << table.name;
-      EXPECT_EQ(entry->tableType, table.system ? "SYSTEM TABLE" : "TABLE");
-
       CollectingSink sink;
       file->ReadTable(table.name, sink);
-      ASSERT_EQ(sink.columns().size(), table.columns.size());
-      for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        const accesswriter::Column& column = table.columns[c];
-        EXPECT_EQ(sink.columns()[c].name, column.name);
-        EXPECT_EQ(sink.columns()[c].type == ColumnType::Calculated, column.calculation.has_value()) << column.name;
-        EXPECT_EQ(sink.columns()[c].expression, column.calculation ? column.calculation->expression : "") << column.name;
-      }
-      accesswriter::Row generated(table.columns.size());
-      std::uint64_t count = 0;
-      for (;; ++count) {
-        const accesswriter::Row* row = nullptr;
-        if (table.generate) {
-          if (!table.generate(count, generated)) break;
-          row = &generated;
-        } else {
-          if (count >= table.rows.size()) break;
-          row = &table.rows[count];
-        }
-        ASSERT_LT(count, sink.rows().size()) << "too few rows in " << table.name;
-        for (std::size_t c = 0; c < table.columns.size(); ++c) {
-          ExpectCell(table.columns[c], (*row)[c], sink.rows()[count][c],
-                     table.name + " row " + std::to_string(count) + " column " + table.columns[c].name);
-        }
-      }
-      EXPECT_EQ(sink.rows().size(), count) << table.name;
     }
-    for (const auto& query : fixture.database.queries) {
-      EXPECT_NE(std::find_if(catalog.begin(), catalog.end(),
-                             [&](const CatalogEntry& e) { return e.name == query.name && e.tableType == "VIEW"; }),
-                catalog.end());
-    }
-    for (const auto& link : fixture.database.linkedTables) {
-      EXPECT_NE(std::find_if(catalog.begin(), catalog.end(),
-                             [&](const CatalogEntry& e) { return e.name == link.name && e.tableType == "LINK"; }),
-                catalog.end());
-    }
+    file.reset();
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(fs::last_write_time(path), old);
   }
 }
 

@@ -96,6 +96,8 @@ void CheckWithMdbReader(const Database& database, const std::string& path) {
     // mdb-reader decodes Jet 3 text as Windows-1252 whatever the header says; the script
     // re-reads it in the code page the file was written in.
     if (database.format == FileFormat::Jet3) command.push_back(std::to_string(database.codePage));
+    const bool encrypted = database.encryption != accesswriter::Encryption::None;
+    if (encrypted) command.insert(command.end(), {"--password", database.password});
     const JsonValue dump = ParseJson(RunReader(command));
 
     EXPECT_EQ(Strings(dump["tables"]), UserTables(database));
@@ -103,7 +105,8 @@ void CheckWithMdbReader(const Database& database, const std::string& path) {
     std::vector<std::string> linked;
     for (const auto& table : database.linkedTables) linked.push_back(table.name);
     EXPECT_EQ(Strings(dump["linkedTables"]), linked);
-    if (database.password.empty()) {
+    // An encrypted file's password is its key, not kept in the header.
+    if (database.password.empty() || encrypted) {
         EXPECT_EQ(dump["password"].kind, JsonValue::Kind::Null);
     } else {
         EXPECT_EQ(dump["password"].text, database.password);
@@ -216,6 +219,47 @@ std::string FixtureName(const ::testing::TestParamInfo<std::size_t>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadBack, ::testing::Range<std::size_t>(0, Fixtures().size()), FixtureName);
+
+// Every fixture encrypted under each scheme mdb-reader decrypts: mdb-reader 3.2.0 fails on
+// every Agile file hashed with SHA-1 (it cannot pad the 20-byte verifier hash), so that
+// scheme is checked by our own reader only.
+std::vector<Fixture> OracleEncryptedFixtures() {
+    std::vector<Fixture> fixtures = accesswriter::EncryptedFixtureSet(accesswriter::Encryption::Rc4CryptoApi);
+    for (Fixture& fixture : accesswriter::EncryptedFixtureSet(accesswriter::Encryption::AgileAes256Sha512)) {
+        fixtures.push_back(std::move(fixture));
+    }
+    return fixtures;
+}
+
+const std::vector<Fixture>& EncryptedFixtures() {
+    static const std::vector<Fixture> fixtures = OracleEncryptedFixtures();
+    return fixtures;
+}
+
+class EncryptedReadBack : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EncryptedReadBack, MdbReaderDecryptsTheDescribedDatabase) {
+    const Fixture& fixture = EncryptedFixtures()[GetParam()];
+    CheckWithMdbReader(fixture.database, PathOf(fixture));
+}
+
+TEST_P(EncryptedReadBack, MdbReaderRefusesAWrongPassword) {
+    const Fixture& fixture = EncryptedFixtures()[GetParam()];
+    ASSERT_NO_THROW(RequireMdbReader());
+    EXPECT_THROW(RunReader({"node", OracleDirectory() + "/dump_access.mjs", PathOf(fixture), "--password",
+                            fixture.database.password + "x"}),
+                 std::runtime_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptedReadBack, ::testing::Range<std::size_t>(0, EncryptedFixtures().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = EncryptedFixtures()[info.param].fileName;
+                             name = name.substr(0, name.rfind('.'));
+                             for (char& c : name) {
+                                 if (c == '.' || c == '-') c = '_';
+                             }
+                             return name;
+                         });
 
 // The sample database the build makes from its description file with access-write.
 TEST(SampleDatabase, ReadsBackAsItsDescription) {

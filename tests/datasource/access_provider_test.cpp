@@ -96,28 +96,34 @@ TEST(AccessProviderTest, ListsEveryObjectWithItsType) {
   EXPECT_EQ(again, tables);
 }
 
+// A Jet password stored in the header, and the same database encrypted under each scheme
+// Access 2007 and later use: the same password rules and the same refusal.
 TEST(AccessProviderTest, DatabasePasswordMustMatchAndIsNeverShown) {
-  const std::string base = AccessConnectionString((kFixtures / "password.mdb").string());
-  struct Case {
-    std::string extra;
-    std::string outcome;
-  };
-  const Case cases[] = {
-      {"", "密码无效"},
-      {";Jet OLEDB:Database Password=wrong-pw", "密码无效"},
-      {";Jet OLEDB:Database Password=Secret", "密码无效"},
-      {";Jet OLEDB:Database Password=secret", kNoError},
-      {";jet oledb:database password=\"secret\"", kNoError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.extra);
-    Connection cn;
-    cn.ConnectionString = base + c.extra;
-    EXPECT_EQ(ErrorOf([&] { cn.Open(); }), c.outcome);
-    EXPECT_EQ(cn.State(), c.outcome == kNoError ? ConnectionState::Open : ConnectionState::Closed);
+  for (const char* file : {"password.mdb", "password.rc4-cryptoapi.accdb", "password.agile-aes128-sha1.accdb",
+                           "password.agile-aes256-sha512.accdb"}) {
+    SCOPED_TRACE(file);
+    const std::string base = AccessConnectionString((kFixtures / file).string());
+    struct Case {
+      std::string extra;
+      std::string outcome;
+    };
+    const Case cases[] = {
+        {"", "密码无效"},
+        {";Jet OLEDB:Database Password=wrong-pw", "密码无效"},
+        {";Jet OLEDB:Database Password=Secret", "密码无效"},
+        {";Jet OLEDB:Database Password=secret", kNoError},
+        {";jet oledb:database password=\"secret\"", kNoError},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.extra);
+      Connection cn;
+      cn.ConnectionString = base + c.extra;
+      EXPECT_EQ(ErrorOf([&] { cn.Open(); }), c.outcome);
+      EXPECT_EQ(cn.State(), c.outcome == kNoError ? ConnectionState::Open : ConnectionState::Closed);
+    }
+    EXPECT_EQ(ReadTable(base + ";Jet OLEDB:Database Password=secret", "Guarded"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
   }
-  EXPECT_EQ(ReadTable(base + ";Jet OLEDB:Database Password=secret", "Guarded"),
-            (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
 TEST(AccessProviderTest, UnknownTableFailsAndLeavesTheDataSetClosed) {
@@ -184,6 +190,49 @@ TEST(AccessProviderTest, RealPasswordProtectedFileReadsLikeItsUnprotectedTwin) {
   const auto open = ReadTable(AccessConnectionString((kCorpus / "V2003_no-password.mdb").string()), "Table1");
   EXPECT_FALSE(open.empty());
   EXPECT_EQ(ReadTable(guarded + ";Jet OLEDB:Database Password=password", "Table1"), open);
+}
+
+// A data link file carries the password of an encrypted database as a connection string does.
+TEST(AccessProviderTest, DataLinkFileOpensAnEncryptedDatabase) {
+  const std::filesystem::path udl =
+      std::filesystem::temp_directory_path() / ("velmora-encrypted-" + std::to_string(::getpid()) + ".udl");
+  const std::string path = (kFixtures / "password.agile-aes256-sha512.accdb").string();
+  for (const char* password : {"secret", "wrong"}) {
+    const std::string initString = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                                   "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + path +
+                                   ";Jet OLEDB:Database Password=" + password + "\r\n";  // ASCII
+    const std::vector<std::uint8_t> bytes = Utf16LeBytes(std::u16string(initString.begin(), initString.end()));
+    std::ofstream(udl, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Connection cn;
+    cn.ConnectionString = "File Name=" + udl.string();
+    if (std::string(password) == "secret") {
+      cn.Open();
+      DataSet ds;
+      ds.Connection = &cn;
+      ds.CommandText = "Guarded";
+      ds.Open();
+      EXPECT_EQ(AllTexts(ds), (std::vector<std::vector<std::string>>{{"1"}}));
+    } else {
+      EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效");
+    }
+  }
+  std::filesystem::remove(udl);
+}
+
+TEST(AccessProviderTest, RealEncryptedFileReadsWithItsPassword) {
+  if (!std::filesystem::exists(kCorpus / "office-agile-4.2.accdb")) {
+    std::puts("skipped: corpus not found");
+    GTEST_SKIP();
+  }
+  const std::string encrypted = AccessConnectionString((kCorpus / "office-agile-4.2.accdb").string());
+  for (const char* extra : {"", ";Jet OLEDB:Database Password=wrong"}) {
+    Connection cn;
+    cn.ConnectionString = encrypted + extra;
+    EXPECT_EQ(ErrorOf([&] { cn.Open(); }), "密码无效") << extra;
+  }
+  EXPECT_EQ(ReadTable(encrypted + ";Jet OLEDB:Database Password=password", "Table1"),
+            (std::vector<std::vector<std::string>>{{"1", "One"}, {"2", "Two"}, {"3", "Three"}}));
 }
 
 TEST(AccessProviderTest, RealFilesWithoutUserTablesListNone) {

@@ -2,7 +2,8 @@
 //   { password, tables, systemTables, linkedTables,
 //     data: { TABLE: { columns: [{name, type, size, precision?, scale?}], rowCount, rows: [[...]] } } }
 // Dates become "YYYY-MM-DD HH:MM:SS", binary values hex; everything else is as mdb-reader returns it.
-// Usage: node dump_access.mjs FILE.mdb [CODEPAGE]
+// Usage: node dump_access.mjs FILE.mdb [CODEPAGE] [--password PASSWORD]
+// PASSWORD opens files Access encrypted with it.
 //
 // mdb-reader reads all Jet 3 text as Windows-1252 whatever the file's code page. Given
 // CODEPAGE (e.g. 936), the text it returns is turned back into those bytes and decoded in
@@ -11,7 +12,10 @@
 import { readFileSync } from "node:fs";
 import MDBReader from "mdb-reader";
 
-const codePage = process.argv[3];
+const args = process.argv.slice(2);
+const passwordAt = args.indexOf("--password");
+const password = passwordAt >= 0 ? args.splice(passwordAt, 2)[1] : undefined;
+const [file, codePage] = args;
 const windows1252Byte = new Map();
 for (let byte = 0; byte < 256; ++byte) {
     const char = new TextDecoder("windows-1252").decode(Uint8Array.of(byte));
@@ -42,7 +46,7 @@ function plain(value) {
     return recode(value);
 }
 
-const reader = new MDBReader(readFileSync(process.argv[2]));
+const reader = new MDBReader(readFileSync(file), { password });
 const tables = reader.getTableNames();
 const result = {
     password: recode(reader.getPassword()),

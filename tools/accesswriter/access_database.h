@@ -14,6 +14,10 @@ namespace accesswriter {
 // Ace is the Access 2010 .accdb format: Jet 4's layout, its own header signature and version.
 enum class FileFormat { Jet3, Jet4, Ace };
 
+// How the pages of an Ace file are encrypted with the database password (none: the
+// password is stored in the header as Jet does).
+enum class Encryption { None, Rc4CryptoApi, AgileAes128Sha1, AgileAes256Sha512 };
+
 // Codes are the column type bytes of the table definition.
 enum class ColumnType : std::uint8_t {
     YesNo = 0x01,
@@ -84,6 +88,7 @@ struct Database {
     // Jet 3 text is stored in this code page and the header names it; Jet 4 text is UCS-2.
     int codePage = 1252;
     std::string password;        // empty: none
+    Encryption encryption = Encryption::None;  // Ace only; needs a password
     std::vector<Table> tables;
     std::vector<SavedQuery> queries;
     std::vector<LinkedTable> linkedTables;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -104,9 +105,14 @@ void CheckNames(const Database& database) {
 void WriteFile(const Database& database, const std::string& path) {
     const JetFormat& format = FormatOf(database.format);
     TextEncoder text(format, database.codePage);
-    PageFile file(path, format);
+    std::unique_ptr<PageEncryption> encryption;
+    if (database.encryption != Encryption::None) {
+        if (database.format != FileFormat::Ace) throw std::runtime_error("only an Ace file can be encrypted");
+        encryption = std::make_unique<PageEncryption>(database.encryption, database.password, format.pageSize);
+    }
+    PageFile file(path, format, encryption.get());
     // The header depends on nothing written later; a fault in it shows before any row.
-    file.Write(file.Allocate(), BuildHeaderPage(format, database).data());
+    file.Write(file.Allocate(), BuildHeaderPage(format, database, encryption.get()).data());
     const std::uint32_t globalMapPage = file.Allocate();
     if (file.Allocate() != kCatalogPage) throw std::logic_error("catalog page misplaced");
     std::vector<std::uint32_t> tablePages;

@@ -1,9 +1,12 @@
 #include "description_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "page_encryption.h"
 
 namespace accesswriter {
 
@@ -85,6 +88,14 @@ void ParseLine(std::string_view line, Database& database) {
         } else {
             throw std::runtime_error("format is jet4, jet3 or ace");
         }
+    } else if (keyword == "encryption") {
+        need(2, 2);
+        const auto scheme = std::find_if(std::begin(kEncryptionSchemes), std::end(kEncryptionSchemes),
+                                         [&](Encryption e) { return fields[1] == EncryptionName(e); });
+        if (scheme == std::end(kEncryptionSchemes)) {
+            throw std::runtime_error("encryption is rc4-cryptoapi, agile-aes128-sha1 or agile-aes256-sha512");
+        }
+        database.encryption = *scheme;
     } else if (keyword == "codepage") {
         need(2, 2);
         database.codePage = ToInt(fields[1]);

@@ -4,6 +4,7 @@
 //   format    jet4 | jet3 | ace           (ace: Access 2010 .accdb)
 //   codepage  936                      (Jet 3 text; default 1252)
 //   password  secret
+//   encryption  rc4-cryptoapi | agile-aes128-sha1 | agile-aes256-sha512   (ace; the password is the key)
 //   table     NAME
 //   column    NAME  TYPE  [SIZE | PRECISION SCALE]   (for the last table)
 //   calculated  NAME  TYPE  [SIZE | PRECISION SCALE]  RESULT-TYPE  EXPRESSION

@@ -16,4 +16,12 @@ struct Fixture {
 
 std::vector<Fixture> FixtureSet();
 
+// The password of encrypted fixtures whose database sets none: not ASCII, so its UTF-16
+// form matters, and within Access's 20 characters.
+inline constexpr const char* kEncryptedFixturePassword = "Velmora 密码 1";
+
+// Every fixture of FixtureSet() as an Ace file encrypted under `scheme`, named
+// "<fixture>.<scheme>.accdb".
+std::vector<Fixture> EncryptedFixtureSet(Encryption scheme);
+
 }  // namespace accesswriter

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::size_t kEncryptedStart = 0x18;
 constexpr std::size_t kPasswordOffset = 0x42;
+constexpr std::size_t kEncodingKeyOffset = 0x3E;
+constexpr std::size_t kEncryptionInfoOffset = 0x299;
 constexpr std::uint8_t kHeaderKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
 // Values Access keeps at the start of the hidden settings in every file seen.
 constexpr std::uint8_t kSettingsStart[24] = {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
@@ -23,7 +25,8 @@ constexpr std::uint32_t kChinesePrcSortOrder = 0x0804;
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Database& database) {
+std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Database& database,
+                                          const PageEncryption* encryption) {
     const bool jet4 = format.format != FileFormat::Jet3;
     std::vector<std::uint8_t> page(format.pageSize, 0);
     page[1] = 0x01;
@@ -32,12 +35,18 @@ std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Databas
     std::memcpy(&page[kEncryptedStart], kSettingsStart, sizeof kSettingsStart);
     const std::uint32_t sortOrder = database.codePage == 936 ? kChinesePrcSortOrder : kGeneralSortOrder;
     Put16(&page[0x3C], static_cast<std::uint32_t>(database.codePage));
-    // 0x3E, the page encryption key, stays zero: pages are not encrypted.
+    // 0x3E, the page encryption key: zero for pages in the clear.
+    if (encryption != nullptr) {
+        Put32(&page[kEncodingKeyOffset], encryption->EncodingKey());
+        const std::vector<std::uint8_t>& info = encryption->HeaderInfo();
+        if (kEncryptionInfoOffset + info.size() > page.size()) throw std::logic_error("encryption info over the header");
+        std::memcpy(&page[kEncryptionInfoOffset], info.data(), info.size());
+    }
 
     // The password field: Jet 4 keeps UCS-2 masked with the creation date's whole days,
     // Jet 3 code page bytes as they are.
     std::string password;
-    TextEncoder(format, database.codePage).Encode(database.password, false, password);
+    if (encryption == nullptr) TextEncoder(format, database.codePage).Encode(database.password, false, password);
     if (password.size() > format.passwordSize) {
         throw std::runtime_error("the database password is longer than " + std::to_string(format.passwordSize / (jet4 ? 2 : 1)) +
                                  " characters");

@@ -7,12 +7,16 @@
 
 #include "access_database.h"
 #include "jet_format.h"
+#include "page_encryption.h"
 
 namespace accesswriter {
 
 // The creation date every file carries, so the same description gives the same bytes.
 inline constexpr double kCreationDate = 45292.0;  // 2024-01-01
 
-std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Database& database);
+// `encryption` (may be null) puts its key and info in the header; the password is then the
+// key's and not stored.
+std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Database& database,
+                                          const PageEncryption* encryption);
 
 }  // namespace accesswriter

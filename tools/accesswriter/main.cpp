@@ -4,11 +4,13 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "access_database.h"
 #include "bench_databases.h"
 #include "description_file.h"
 #include "fixture_set.h"
+#include "page_encryption.h"
 
 namespace {
 
@@ -20,7 +22,11 @@ constexpr const char* kUsage =
 
 int Run(std::string_view option, const std::string& target) {
     if (option == "--fixtures") {
-        for (const accesswriter::Fixture& fixture : accesswriter::FixtureSet()) {
+        std::vector<accesswriter::Fixture> fixtures = accesswriter::FixtureSet();
+        for (accesswriter::Encryption scheme : accesswriter::kEncryptionSchemes) {
+            for (accesswriter::Fixture& fixture : accesswriter::EncryptedFixtureSet(scheme)) fixtures.push_back(std::move(fixture));
+        }
+        for (const accesswriter::Fixture& fixture : fixtures) {
             accesswriter::WriteAccessDatabase(fixture.database, target + "/" + fixture.fileName);
         }
         return 0;

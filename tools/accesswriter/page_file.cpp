@@ -14,8 +14,9 @@ namespace {
 
 }  // namespace
 
-PageFile::PageFile(const std::string& path, const JetFormat& format)
-    : path_(path), pageSize_(format.pageSize) {
+PageFile::PageFile(const std::string& path, const JetFormat& format, PageEncryption* encryption)
+    : path_(path), pageSize_(format.pageSize), encryption_(encryption) {
+    if (encryption_ != nullptr) encrypted_.resize(pageSize_);
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) Fail("cannot create", path);
 }
@@ -26,6 +27,10 @@ PageFile::~PageFile() {
 
 void PageFile::Write(std::uint32_t page, const std::uint8_t* bytes) {
     const auto offset = static_cast<off_t>(page) * static_cast<off_t>(pageSize_);
+    if (encryption_ != nullptr && page != 0) {
+        encryption_->Encrypt(page, bytes, encrypted_.data());
+        bytes = encrypted_.data();
+    }
     if (fseeko(file_, offset, SEEK_SET) != 0 || std::fwrite(bytes, 1, pageSize_, file_) != pageSize_) {
         Fail("cannot write", path_);
     }

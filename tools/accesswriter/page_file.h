@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "jet_format.h"
+#include "page_encryption.h"
 
 namespace accesswriter {
 
 class PageFile {
 public:
-    PageFile(const std::string& path, const JetFormat& format);
+    // `encryption` (may be null) encrypts every page but the header as it is written.
+    PageFile(const std::string& path, const JetFormat& format, PageEncryption* encryption);
     ~PageFile();
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
@@ -30,6 +33,8 @@ private:
     std::string path_;
     std::size_t pageSize_;
     std::uint32_t nextPage_ = 0;
+    PageEncryption* encryption_;
+    std::vector<std::uint8_t> encrypted_;
 };
 
 }  // namespace accesswriter
