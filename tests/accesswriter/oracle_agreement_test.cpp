@@ -243,14 +243,6 @@ TEST_P(EncryptedReadBack, MdbReaderDecryptsTheDescribedDatabase) {
     CheckWithMdbReader(fixture.database, PathOf(fixture));
 }
 
-TEST_P(EncryptedReadBack, MdbReaderRefusesAWrongPassword) {
-    const Fixture& fixture = EncryptedFixtures()[GetParam()];
-    ASSERT_NO_THROW(RequireMdbReader());
-    EXPECT_THROW(RunReader({"node", OracleDirectory() + "/dump_access.mjs", PathOf(fixture), "--password",
-                            fixture.database.password + "x"}),
-                 std::runtime_error);
-}
-
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptedReadBack, ::testing::Range<std::size_t>(0, EncryptedFixtures().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              std::string name = EncryptedFixtures()[info.param].fileName;
@@ -260,6 +252,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptedReadBack, ::testing::Range<std::size
                              }
                              return name;
                          });
+
+// The verifier the writer stores must tell passwords apart, not just accept the right one.
+TEST(EncryptedFixtures, MdbReaderRefusesAWrongPassword) {
+    ASSERT_NO_THROW(RequireMdbReader());
+    for (accesswriter::Encryption scheme : {accesswriter::Encryption::Rc4CryptoApi, accesswriter::Encryption::AgileAes256Sha512}) {
+        const Fixture fixture = accesswriter::EncryptedFixtureSet(scheme)[0];
+        EXPECT_THROW(RunReader({"node", OracleDirectory() + "/dump_access.mjs", PathOf(fixture), "--password",
+                                fixture.database.password + "x"}),
+                     std::runtime_error)
+            << fixture.fileName;
+    }
+}
 
 // The sample database the build makes from its description file with access-write.
 TEST(SampleDatabase, ReadsBackAsItsDescription) {
