@@ -29,6 +29,7 @@ constexpr double kRatioGoal = 1.3;
 
 struct Reading {
   double cpuSeconds = 1e300;  // best of the runs
+  bench::CpuSeconds best;     // its split into user and kernel time
   double peakMb = 0;          // highest of the runs, above what was resident before
   std::size_t textBytes = 0;
 };
@@ -60,7 +61,10 @@ Reading Measure(const std::string& connectionString) {
     const bench::CpuSeconds start = bench::ProcessCpuSeconds();
     reading.textBytes = ReadTable(connectionString);
     const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
-    reading.cpuSeconds = std::min(reading.cpuSeconds, cpu.user + cpu.kernel);
+    if (cpu.user + cpu.kernel < reading.cpuSeconds) {
+      reading.cpuSeconds = cpu.user + cpu.kernel;
+      reading.best = cpu;
+    }
     reading.peakMb = std::max(reading.peakMb, bench::PeakResidentMb() - before);
   }
   return reading;
@@ -88,9 +92,11 @@ int main() {
   fs::remove_all(dir);
 
   const double textMb = encrypted.textBytes / 1048576.0;
-  std::printf("plain:     CPU %.3f s, peak %.1f MB\n", plain.cpuSeconds, plain.peakMb);
-  std::printf("encrypted: CPU %.3f s, peak %.1f MB (%.2f x the text's %.1f MB)\n", encrypted.cpuSeconds,
-              encrypted.peakMb, encrypted.peakMb / textMb, textMb);
+  std::printf("plain:     CPU %.3f s (user %.3f, kernel %.3f), peak %.1f MB\n", plain.cpuSeconds, plain.best.user,
+              plain.best.kernel, plain.peakMb);
+  std::printf("encrypted: CPU %.3f s (user %.3f, kernel %.3f), peak %.1f MB (%.2f x the text's %.1f MB)\n",
+              encrypted.cpuSeconds, encrypted.best.user, encrypted.best.kernel, encrypted.peakMb,
+              encrypted.peakMb / textMb, textMb);
   if (encrypted.textBytes != plain.textBytes) std::printf("the two files gave different text!\n");
   bench::PrintResultLine("access-read-encrypted", encrypted.cpuSeconds / plain.cpuSeconds, kRatioGoal,
                          encrypted.peakMb);

@@ -109,6 +109,15 @@ void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
   }
 }
 
+void Database::Release(std::uint32_t first, std::uint32_t count) const {
+  const std::size_t pageSize = format_->pageSize;
+  if (codec_) {
+    decoded_->Release(first, count);
+  } else {
+    bytes_.Release(first * pageSize, count * pageSize);
+  }
+}
+
 bool Database::HasPassword() const { return !storedPassword_.empty(); }
 
 bool Database::CheckPassword(std::string_view password) const {

@@ -31,6 +31,9 @@ public:
   ByteView Page(std::uint32_t number) const;
   // Brings pages [first, first + count) in ahead of reading them all.
   void Prefetch(std::uint32_t first, std::uint32_t count) const;
+  // Lets pages [first, first + count) go once read: views into them become invalid, and a
+  // later Page() maps or decodes them again.
+  void Release(std::uint32_t first, std::uint32_t count) const;
 
   bool HasPassword() const;
   bool CheckPassword(std::string_view password) const;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -17,6 +18,13 @@ DecodedPages::DecodedPages(std::uint32_t pageCount, std::uint32_t pageSize)
 
 DecodedPages::~DecodedPages() {
   if (base_ != nullptr) ::munmap(base_, length_);
+}
+
+void DecodedPages::Release(std::uint32_t first, std::uint32_t count) {
+  if (first >= decoded_.size()) return;
+  count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(decoded_.size()) - first);
+  std::fill_n(decoded_.begin() + first, count, 0);
+  ::madvise(Slot(first), std::size_t{count} * pageSize_, MADV_DONTNEED);
 }
 
 }  // namespace velmora::access

@@ -18,6 +18,8 @@ public:
   bool Has(std::uint32_t page) const { return decoded_[page] != 0; }
   std::uint8_t* Slot(std::uint32_t page) { return base_ + std::size_t{page} * pageSize_; }
   void MarkDecoded(std::uint32_t page) { decoded_[page] = 1; }
+  // Gives the memory of pages [first, first + count) back; they are decoded again if read.
+  void Release(std::uint32_t first, std::uint32_t count);
 
 private:
   std::uint8_t* base_ = nullptr;

@@ -29,26 +29,31 @@ void ScanTable(const Database& db, const TableDefinition& table,
   const JetFormat& format = db.format();
   std::vector<FieldSlice> fields;
   std::vector<std::uint32_t> pages = UsageMapPages(db, table.usageMap);
-  // A table's pages mostly lie in runs; mapping each run at once saves a fault per page.
-  std::size_t run = 0;
-  while (run < pages.size()) {
-    std::size_t end = run + 1;
-    while (end < pages.size() && pages[end] == pages[end - 1] + 1) ++end;
-    db.Prefetch(pages[run], static_cast<std::uint32_t>(end - run));
-    run = end;
-  }
-  for (std::uint32_t number : pages) {
-    ByteView page = db.Page(number);
-    // Maps keep pages the table has given back; only its own data pages count.
-    if (page.U8(0) != kDataPageType || page.U32(kTablePageOffset) != table.page) continue;
-    int rows = DataPageRowCount(format, page);
-    for (int i = 0; i < rows; ++i) {
-      RowSlot slot = DataPageRow(format, page, i);
-      if (slot.deleted) continue;
-      ByteView bytes = slot.overflowPointer ? FollowOverflow(db, slot) : slot.bytes;
-      SplitRow(format, table, bytes, fields);
-      row(fields);
+  // Pages are taken in chunks of neighbours: each chunk is mapped (or decrypted) in one go
+  // and let go once its rows are read, so a scan holds a chunk of the table, not all of it.
+  // No view into a page outlives the row it was handed out for.
+  constexpr std::size_t kChunkPages = 256;
+  std::size_t start = 0;
+  while (start < pages.size()) {
+    std::size_t end = start + 1;
+    while (end < pages.size() && end - start < kChunkPages && pages[end] == pages[end - 1] + 1) ++end;
+    const auto count = static_cast<std::uint32_t>(end - start);
+    db.Prefetch(pages[start], count);
+    for (std::size_t i = start; i < end; ++i) {
+      ByteView page = db.Page(pages[i]);
+      // Maps keep pages the table has given back; only its own data pages count.
+      if (page.U8(0) != kDataPageType || page.U32(kTablePageOffset) != table.page) continue;
+      int rows = DataPageRowCount(format, page);
+      for (int r = 0; r < rows; ++r) {
+        RowSlot slot = DataPageRow(format, page, r);
+        if (slot.deleted) continue;
+        ByteView bytes = slot.overflowPointer ? FollowOverflow(db, slot) : slot.bytes;
+        SplitRow(format, table, bytes, fields);
+        row(fields);
+      }
     }
+    db.Release(pages[start], count);
+    start = end;
   }
 }
 
