@@ -113,6 +113,7 @@ TEST(DescriptionFile, FaultsNameTheirLine) {
     };
     const Case cases[] = {
         {"format\tjet5\n", "line 1: format is jet4, jet3 or ace"},
+        {"encryption\trc4\n", "line 1: encryption is rc4-cryptoapi, agile-aes128-sha1 or agile-aes256-sha512"},
         {"table\tT\ncolumn\tC\tLong\n", "line 2: unknown column type \"Long\""},
         {"column\tC\tText\n", "line 1: \"column\" before any table"},
         {"table\tT\ncolumn\tC\tText\nrow\ta\tb\n", "line 3: wrong number of fields"},
