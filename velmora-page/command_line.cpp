@@ -46,12 +46,12 @@ constexpr std::string_view kHelpText =
 
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   Takes takes;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--connection", Takes::Value}, {"--connection-file", Takes::Value}, {"--login", Takes::Value},
     {"--table", Takes::Value},      {"--field", Takes::Value},           {"--format", Takes::Value},
     {"--style", Takes::Value},      {"--border", Takes::Value},          {"--spacing", Takes::Value},
@@ -89,7 +89,7 @@ Choice OneOf(std::string_view option, std::string_view text, std::string_view fi
 
 // One option with its value, as given: "--name value" or "--name=value".
 struct GivenOption {
-  const OptionSpec* spec;
+  const KnownOption* known;
   std::string_view value;
 };
 
@@ -103,19 +103,19 @@ public:
     const std::string_view argument = arguments_[next_++];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                   [&](const OptionSpec& option) { return option.name == name; });
-    if (!argument.starts_with("--") || spec == std::end(kOptions)) {
+    const auto known = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                    [&](const KnownOption& option) { return option.name == name; });
+    if (!argument.starts_with("--") || known == std::end(kOptions)) {
       throw UsageError(argument.starts_with("-") ? "未知选项 " + Quoted(argument)
                                                  : "多余的参数 " + Quoted(argument));
     }
-    if (spec->takes == Takes::Nothing) {
+    if (known->takes == Takes::Nothing) {
       if (equals != std::string_view::npos) throw UsageError(std::string(name) + " 不带值");
-      return {spec, {}};
+      return {known, {}};
     }
-    if (equals != std::string_view::npos) return {spec, argument.substr(equals + 1)};
+    if (equals != std::string_view::npos) return {known, argument.substr(equals + 1)};
     if (AtEnd()) throw UsageError(std::string(name) + " 缺少值");
-    return {spec, arguments_[next_++]};
+    return {known, arguments_[next_++]};
   }
 
 private:
@@ -147,8 +147,8 @@ PageCommandOptions ParseCommandLine(std::span<const std::string_view> arguments)
   std::vector<std::string_view> seen;
   ArgumentReader reader(arguments);
   while (!reader.AtEnd()) {
-    const auto [spec, value] = reader.Read();
-    const std::string_view name = spec->name;
+    const auto [known, value] = reader.Read();
+    const std::string_view name = known->name;
     if (name != "--field" && std::find(seen.begin(), seen.end(), name) != seen.end()) {
       throw UsageError(std::string(name) + " 只能给出一次");
     }
