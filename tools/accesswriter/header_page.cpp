@@ -6,7 +6,7 @@
 #include <string>
 
 #include "little_endian.h"
-#include "rc4.h"
+#include "access/rc4.h"
 #include "text_encoder.h"
 
 namespace accesswriter {
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> BuildHeaderPage(const JetFormat& format, const Databas
         page[0x38] = 0x01;
         Put16(&page[0x3A], sortOrder);
     }
-    Rc4Xor(kHeaderKey, sizeof kHeaderKey, &page[kEncryptedStart], format.headerEncryptedSize);
+    velmora::access::Rc4Apply(kHeaderKey, std::span(&page[kEncryptedStart], format.headerEncryptedSize));
     return page;
 }
 
