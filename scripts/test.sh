@@ -6,22 +6,33 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing
 export QT_QPA_PLATFORM=offscreen
+# Where the time goes, in CI's log too.
+stage() { echo "== $1 (after ${SECONDS} s)"; }
 
 # Independent readers of Access files that the tests compare ours against.
 if [[ -f "$root/tests/oracle/package.json" ]]; then
   npm install --prefix "$root/tests/oracle" --no-audit --no-fund --silent >/dev/null
 fi
 
+stage "normal build"
 configure_and_build "$root/build"
+stage "normal tests"
 (cd "$root/build" && ctest --output-on-failure -j2)
 
-configure_and_build "$root/build-sanitize" -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_APP=OFF
+stage "sanitizer build"
+# The benchmarks run from bench/run in a Release tree of their own; here they would only be built.
+configure_and_build "$root/build-sanitize" -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_APP=OFF \
+  -DVELMORA_BUILD_BENCH=OFF
+stage "sanitizer tests"
 (cd "$root/build-sanitize" && \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j2)
 
 if [[ -f "$root/tests/fuzz/CMakeLists.txt" ]]; then
+  stage "fuzz build"
   configure_and_build "$root/build-fuzz" -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++
-  (cd "$root/build-fuzz" && ctest --output-on-failure)
+  stage "fuzz tests"
+  (cd "$root/build-fuzz" && ctest --output-on-failure -j2)
 fi
+stage "done"
