@@ -11,10 +11,11 @@ share=$tmp/usr/share
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-for file in bin/velmora bin/velmora-page share/man/man1/velmora-page.1 \
+for file in bin/velmora bin/velmora-page share/man/man1/velmora-page.1.gz \
     share/applications/org.velmora.Velmora.desktop share/metainfo/org.velmora.Velmora.metainfo.xml; do
   [[ -f "$tmp/usr/$file" ]] || fail "not installed: $file"
 done
+gzip -t "$tmp/usr/share/man/man1/velmora-page.1.gz" 2>/dev/null || fail "manual page is not gzip data"
 [[ -x "$tmp/usr/bin/velmora" && -x "$tmp/usr/bin/velmora-page" ]] || fail "programs not executable"
 
 # Each icon is a PNG of the size its folder names (width and height from the IHDR chunk).
