@@ -1,9 +1,9 @@
 // The writer's 1,000,000 x 5 table written twice as an Access 2010 file: once in the clear,
 // once encrypted with Agile AES-256/SHA-512 under a password. Each is read as the window
 // reads a table: connection string, connection, data set, then every field of every record
-// as text. CPU time (user + kernel, best of 3) of the encrypted read over the plain one's,
-// in the same run. Goals: ratio <= 1.3; peak resident memory the encrypted read adds
-// <= 2 x the table's text.
+// as text. CPU time (user + kernel, best of 5 rounds that alternate the two) of the
+// encrypted read over the plain one's, in the same run. Goals: ratio <= 1.3; peak resident
+// memory the encrypted read adds <= 2 x the table's text.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace velmora;
 
 constexpr const char* kPassword = "Bench 密码";
-constexpr int kRepeats = 3;
+constexpr int kRounds = 5;
 constexpr double kRatioGoal = 1.3;
 
 struct Reading {
@@ -53,21 +53,18 @@ std::size_t ReadTable(const std::string& connectionString) {
   return bytes;
 }
 
-Reading Measure(const std::string& connectionString) {
-  Reading reading;
-  for (int run = 0; run < kRepeats; ++run) {
-    const double before = bench::ResidentMb();
-    bench::ResetPeakResident();
-    const bench::CpuSeconds start = bench::ProcessCpuSeconds();
-    reading.textBytes = ReadTable(connectionString);
-    const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
-    if (cpu.user + cpu.kernel < reading.cpuSeconds) {
-      reading.cpuSeconds = cpu.user + cpu.kernel;
-      reading.best = cpu;
-    }
-    reading.peakMb = std::max(reading.peakMb, bench::PeakResidentMb() - before);
+// One timed read of the table, kept in `reading` when it is the fastest so far.
+void Measure(const std::string& connectionString, Reading& reading) {
+  const double before = bench::ResidentMb();
+  bench::ResetPeakResident();
+  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
+  reading.textBytes = ReadTable(connectionString);
+  const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
+  if (cpu.user + cpu.kernel < reading.cpuSeconds) {
+    reading.cpuSeconds = cpu.user + cpu.kernel;
+    reading.best = cpu;
   }
-  return reading;
+  reading.peakMb = std::max(reading.peakMb, bench::PeakResidentMb() - before);
 }
 
 }  // namespace
@@ -86,9 +83,15 @@ int main() {
   std::printf("file: %.1f MB plain, %.1f MB encrypted\n", fs::file_size(plainPath) / 1048576.0,
               fs::file_size(encryptedPath) / 1048576.0);
 
-  const Reading plain = Measure(AccessConnectionString(plainPath));
-  const Reading encrypted =
-      Measure(AccessConnectionString(encryptedPath) + ";Jet OLEDB:Database Password=\"" + kPassword + "\"");
+  // The two reads take turns, so a stretch of load from elsewhere on the machine falls on
+  // both rather than on whichever ran during it.
+  const std::string encryptedConnection =
+      AccessConnectionString(encryptedPath) + ";Jet OLEDB:Database Password=\"" + kPassword + "\"";
+  Reading plain, encrypted;
+  for (int round = 0; round < kRounds; ++round) {
+    Measure(AccessConnectionString(plainPath), plain);
+    Measure(encryptedConnection, encrypted);
+  }
   fs::remove_all(dir);
 
   const double textMb = encrypted.textBytes / 1048576.0;

@@ -41,7 +41,7 @@ Database::Database(FileBytes bytes, std::string_view password) : bytes_(std::mov
 
   ByteView header(std::span<const std::uint8_t>(header_).first(format_->pageSize));
   codec_ = MakePageCodec(*format_, header, password);
-  if (codec_) decoded_ = std::make_unique<DecodedPages>(pageCount_, format_->pageSize);
+  if (codec_) decoded_ = std::make_unique<DecodedPages>(*codec_, file, pageCount_, format_->pageSize);
   text_ = std::make_unique<TextDecoder>(*format_, header.U16(kCodePageOffset));
   // Office encryption leaves the old password field filled with noise; the password was
   // the key, checked above.
@@ -79,16 +79,8 @@ void Database::ReadPassword() {
 ByteView Database::Page(std::uint32_t number) const {
   if (number >= pageCount_) throw DamagedFile("引用的页超出了文件末尾");
   if (number == 0) return ByteView(std::span<const std::uint8_t>(header_).first(format_->pageSize));
-  if (codec_) return ByteView(std::span<const std::uint8_t>(Decoded(number), format_->pageSize));
+  if (codec_) return ByteView(std::span<const std::uint8_t>(decoded_->Page(number), format_->pageSize));
   return ByteView(bytes_.bytes().subspan(std::size_t{number} * format_->pageSize, format_->pageSize));
-}
-
-const std::uint8_t* Database::Decoded(std::uint32_t number) const {
-  if (!decoded_->Has(number)) {
-    codec_->Decode(number, bytes_.bytes().data() + std::size_t{number} * format_->pageSize, decoded_->Slot(number));
-    decoded_->MarkDecoded(number);
-  }
-  return decoded_->Slot(number);
 }
 
 void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
@@ -98,13 +90,14 @@ void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
     return;
   }
   // Decoded pages live in memory of their own; the stored ones are read once in chunks and
-  // given back, so a scan holds the table once rather than twice.
-  constexpr std::uint32_t kChunkPages = 256;
+  // given back, so a scan holds the table once rather than twice. The header page is not
+  // decoded: Page() serves it from its own copy.
+  constexpr std::uint32_t kChunkPages = DecodedPages::kChunkPages;
   const std::uint32_t end = std::min(pageCount_, first + count);
-  for (std::uint32_t chunk = first; chunk < end; chunk += kChunkPages) {
+  for (std::uint32_t chunk = std::max(first, 1u); chunk < end; chunk += kChunkPages) {
     const std::uint32_t chunkEnd = std::min(end, chunk + kChunkPages);
     bytes_.Prefetch(chunk * pageSize, (chunkEnd - chunk) * pageSize);
-    for (std::uint32_t page = std::max(chunk, 1u); page < chunkEnd; ++page) Decoded(page);
+    decoded_->DecodeChunk(chunk, chunkEnd - chunk);
     bytes_.Release(chunk * pageSize, (chunkEnd - chunk) * pageSize);
   }
 }

@@ -40,7 +40,6 @@ public:
 
 private:
   void ReadPassword();
-  const std::uint8_t* Decoded(std::uint32_t number) const;
 
   FileBytes bytes_;
   const JetFormat* format_ = nullptr;

@@ -1,31 +1,65 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "access/page_codec.h"
 
 namespace velmora::access {
 
-// Room for every page of an encoded file, filled a page at a time as pages are first read.
-// An anonymous mapping: untouched pages cost no memory, and a page once decoded stays put,
-// so views into it stay valid while other pages are decoded.
+// The plain bytes of an encoded file's pages, decoded on first read.
+//
+// A page read on its own gets a place in an anonymous mapping with room for every page:
+// untouched pages cost no memory, and a decoded page stays put until released, so views
+// into it stay valid while other pages are decoded.
+//
+// Pages decoded together for a scan go to one of a few chunk buffers that are used again
+// and again. Fresh anonymous memory costs a page fault and a zeroed page for every 4 KB it
+// holds, which cost more than decrypting the pages; a buffer used again is already there.
 class DecodedPages {
 public:
-  DecodedPages(std::uint32_t pageCount, std::uint32_t pageSize);
+  // The most pages one chunk holds.
+  static constexpr std::uint32_t kChunkPages = 256;
+
+  // `stored` holds `pageCount` pages as the file stores them; `codec` and `stored` outlive
+  // this.
+  DecodedPages(PageCodec& codec, std::span<const std::uint8_t> stored, std::uint32_t pageCount,
+               std::uint32_t pageSize);
   ~DecodedPages();
   DecodedPages(const DecodedPages&) = delete;
   DecodedPages& operator=(const DecodedPages&) = delete;
 
-  bool Has(std::uint32_t page) const { return decoded_[page] != 0; }
-  std::uint8_t* Slot(std::uint32_t page) { return base_ + std::size_t{page} * pageSize_; }
-  void MarkDecoded(std::uint32_t page) { decoded_[page] = 1; }
-  // Gives the memory of pages [first, first + count) back; they are decoded again if read.
+  // The plain bytes of `page` (below the page count), decoded now unless they are held;
+  // valid until a Release covers the page.
+  const std::uint8_t* Page(std::uint32_t page);
+  // Decodes pages [first, first + count), count at most kChunkPages, into a free chunk
+  // buffer. With none free, Page() decodes them one at a time as they are read.
+  void DecodeChunk(std::uint32_t first, std::uint32_t count);
+  // Gives pages [first, first + count) back: a chunk buffer whose pages all lie in the
+  // range is free again, single pages return their memory. They are decoded again if read.
   void Release(std::uint32_t first, std::uint32_t count);
 
 private:
-  std::uint8_t* base_ = nullptr;
-  std::size_t length_ = 0;
+  // One for a scan, one for a scan started while it runs.
+  static constexpr std::size_t kChunkBuffers = 2;
+  struct Chunk {
+    std::uint8_t* memory = nullptr;  // kChunkPages pages, mapped on first use
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;  // 0: free
+  };
+
+  std::uint8_t* Single(std::uint32_t page) { return singles_ + std::size_t{page} * pageSize_; }
+  const std::uint8_t* Stored(std::uint32_t page) const { return stored_.data() + std::size_t{page} * pageSize_; }
+
+  PageCodec& codec_;
+  std::span<const std::uint8_t> stored_;
   std::uint32_t pageSize_;
-  std::vector<std::uint8_t> decoded_;
+  std::uint8_t* singles_ = nullptr;
+  std::size_t singlesLength_ = 0;
+  std::vector<std::uint8_t> singleDecoded_;  // per page: 1 when its single place holds it
+  std::array<Chunk, kChunkBuffers> chunks_{};
 };
 
 }  // namespace velmora::access

@@ -298,6 +298,33 @@ TEST(EncryptedDatabases, ReadLikeThePlainFileWithTheirPassword) {
   }
 }
 
+// A table of several times the pages a scan decrypts at once, read from a mapped file:
+// chunk after chunk goes through reused buffers, and memos on pages of their own are
+// decrypted on their own in between. Every value must come out as in the plain file.
+TEST(EncryptedDatabases, ATableOfManyChunksReadsLikeThePlainFile) {
+  accesswriter::Database db;
+  db.format = accesswriter::FileFormat::Ace;
+  accesswriter::Table t{"Long", {{"Id", ColumnType::LongInteger}, {"Text", ColumnType::Text, 255}, {"Note", ColumnType::Memo}}, {}, {}, false};
+  for (int i = 0; i < 12000; ++i) {
+    const std::string id = std::to_string(i);
+    t.rows.push_back({id, "行 " + id + std::string(static_cast<std::size_t>(60 + i % 90), static_cast<char>('a' + i % 26)),
+                      i % 97 == 0 ? std::string(6000, static_cast<char>('A' + i % 26)) + id : "备注 " + id});
+  }
+  db.tables.push_back(std::move(t));
+  const fs::path path = fs::temp_directory_path() / ("velmora-chunks-" + std::to_string(::getpid()) + ".accdb");
+  accesswriter::WriteAccessDatabase(db, path.string());
+  const std::string plain = ReadEverything(*AccessFile::Open(path.string()));
+  ASSERT_GT(fs::file_size(path), 3u * 256 * 4096);
+  db.password = "Secret1";
+  for (accesswriter::Encryption scheme : accesswriter::kEncryptionSchemes) {
+    SCOPED_TRACE(accesswriter::EncryptionName(scheme));
+    db.encryption = scheme;
+    accesswriter::WriteAccessDatabase(db, path.string());
+    EXPECT_EQ(ReadEverything(*AccessFile::Open(path.string(), "Secret1")), plain);
+  }
+  fs::remove(path);
+}
+
 // A wrong or missing password gets the refusal a Jet password gets, never "damaged"; the
 // message never holds the password tried.
 TEST(EncryptedDatabases, WrongOrMissingPasswordIsRefused) {
