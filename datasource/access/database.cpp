@@ -80,13 +80,14 @@ ByteView Database::Page(std::uint32_t number) const {
   if (number >= pageCount_) throw DamagedFile("引用的页超出了文件末尾");
   if (number == 0) return ByteView(std::span<const std::uint8_t>(header_).first(format_->pageSize));
   if (codec_) return ByteView(std::span<const std::uint8_t>(decoded_->Page(number), format_->pageSize));
-  return ByteView(bytes_.bytes().subspan(std::size_t{number} * format_->pageSize, format_->pageSize));
+  return ByteView(bytes_.Range(std::size_t{number} * format_->pageSize, format_->pageSize));
 }
 
 void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
   const std::size_t pageSize = format_->pageSize;
   if (!codec_) {
-    bytes_.Prefetch(first * pageSize, count * pageSize);
+    // Read into a buffer rather than mapped page by page: see FileBytes.
+    bytes_.ReadAhead(first * pageSize, count * pageSize);
     return;
   }
   // Decoded pages live in memory of their own; the stored ones are read once in chunks and
@@ -103,11 +104,10 @@ void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
 }
 
 void Database::Release(std::uint32_t first, std::uint32_t count) const {
-  const std::size_t pageSize = format_->pageSize;
   if (codec_) {
     decoded_->Release(first, count);
   } else {
-    bytes_.Release(first * pageSize, count * pageSize);
+    bytes_.EndReadAhead();
   }
 }
 

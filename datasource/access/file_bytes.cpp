@@ -32,7 +32,7 @@ FileBytes FileBytes::Map(const std::string& path) {
     result.mappedLength_ = static_cast<std::size_t>(st.st_size);
     result.view_ = {static_cast<const std::uint8_t*>(p), result.mappedLength_};
   }
-  ::close(fd);
+  result.fd_ = fd;  // kept for reading ahead
   return result;
 }
 
@@ -45,15 +45,27 @@ FileBytes FileBytes::Copy(std::span<const std::uint8_t> bytes) {
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : mapping_(other.mapping_), mappedLength_(other.mappedLength_),
-      owned_(std::move(other.owned_)), view_(other.view_) {
+      fd_(other.fd_), owned_(std::move(other.owned_)), view_(other.view_), ahead_(std::move(other.ahead_)),
+      aheadOffset_(other.aheadOffset_), aheadLength_(other.aheadLength_) {
   if (mapping_ == nullptr) view_ = owned_;
   other.mapping_ = nullptr;
   other.mappedLength_ = 0;
+  other.fd_ = -1;
   other.view_ = {};
+  other.aheadLength_ = 0;
 }
 
 FileBytes::~FileBytes() {
   if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::span<const std::uint8_t> FileBytes::Range(std::size_t offset, std::size_t length) const {
+  const std::size_t into = offset - aheadOffset_;
+  if (offset >= aheadOffset_ && into <= aheadLength_ && length <= aheadLength_ - into) {
+    return std::span<const std::uint8_t>(ahead_).subspan(into, length);
+  }
+  return view_.subspan(offset, length);
 }
 
 void FileBytes::Prefetch(std::size_t offset, std::size_t length) const {
@@ -76,6 +88,22 @@ void FileBytes::Release(std::size_t offset, std::size_t length) const {
   std::size_t end = std::min(mappedLength_, offset + length);
   // The mapping is private and never written: dropping it loses nothing.
   ::madvise(static_cast<char*>(mapping_) + start, end - start, MADV_DONTNEED);
+}
+
+void FileBytes::ReadAhead(std::size_t offset, std::size_t length) const {
+  aheadLength_ = 0;
+  if (fd_ < 0 || offset >= view_.size()) return;
+  length = std::min(length, view_.size() - offset);
+  if (ahead_.size() < length) ahead_.resize(length);
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd_, ahead_.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the mapping serves the range
+    done += static_cast<std::size_t>(n);
+  }
+  aheadOffset_ = offset;
+  aheadLength_ = length;
 }
 
 }  // namespace velmora::access

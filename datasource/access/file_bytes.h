@@ -25,12 +25,27 @@ public:
   // maps it in again. A hint, as Prefetch.
   void Release(std::size_t offset, std::size_t length) const;
 
+  // Reads a range of a mapped file ahead of a scan into memory of its own, which Range()
+  // serves until the next ReadAhead or EndReadAhead. A hint: on a failed read, and for a
+  // copy held in memory, Range() serves the bytes as before.
+  void ReadAhead(std::size_t offset, std::size_t length) const;
+  void EndReadAhead() const { aheadLength_ = 0; }
+  // Bytes [offset, offset + length), which the caller has checked lie in the file: from
+  // the range read ahead when it holds them all, otherwise from bytes().
+  std::span<const std::uint8_t> Range(std::size_t offset, std::size_t length) const;
+
 private:
   FileBytes() = default;
   void* mapping_ = nullptr;
   std::size_t mappedLength_ = 0;
+  int fd_ = -1;
   std::vector<std::uint8_t> owned_;
   std::span<const std::uint8_t> view_;
+  // Touching a mapped page costs a page-table update per 4 KiB, several times the copy a
+  // read makes into one buffer reused for the whole scan, whose pages stay mapped.
+  mutable std::vector<std::uint8_t> ahead_;
+  mutable std::size_t aheadOffset_ = 0;
+  mutable std::size_t aheadLength_ = 0;
 };
 
 }  // namespace velmora::access
