@@ -16,10 +16,6 @@ void SetBytes(ValueKind kind, const std::string& buffer, Value& out) {
   out.bytes = buffer;
 }
 
-ByteView AsView(const std::string& bytes) {
-  return ByteView({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
-
 }  // namespace
 
 FieldDecoder::FieldDecoder(const Database& db, const TableDefinition& table,
@@ -51,10 +47,7 @@ void FieldDecoder::Decode(const std::vector<FieldSlice>& fields, std::vector<Val
 // its own. A Memo result's wrapper is itself kept as a long value.
 void FieldDecoder::DecodeCalculated(std::size_t index, ByteView bytes, Value& out) {
   const ColumnDefinition& column = table_.columns[index];
-  if (column.valueType == StoredType::Memo) {
-    ReadLongValue(db_, bytes, longValue_);
-    bytes = AsView(longValue_);
-  }
+  if (column.valueType == StoredType::Memo) bytes = LongValueBytes(db_, bytes, longValue_);
   ByteView result = bytes.Sub(kCalculatedData, bytes.U32(kCalculatedLength));
   bool text = column.valueType == StoredType::Text || column.valueType == StoredType::Memo;
   if (result.size() == 0 && !text) return;  // no result to show: Null
@@ -98,14 +91,18 @@ void FieldDecoder::DecodeOne(std::size_t index, StoredType type, ByteView bytes,
       SetBytes(ValueKind::Text, buffer, out);
       break;
     case StoredType::Memo:
-      ReadLongValue(db_, bytes, longValue_);
-      db_.text().Decode({reinterpret_cast<const std::uint8_t*>(longValue_.data()), longValue_.size()}, buffer);
+      db_.text().Decode(LongValueBytes(db_, bytes, longValue_).span(), buffer);
       SetBytes(ValueKind::Text, buffer, out);
       break;
-    case StoredType::Ole:
-      ReadLongValue(db_, bytes, buffer);
+    case StoredType::Ole: {
+      // Kept whole in the column's buffer: a chained value is gathered there directly.
+      ByteView value = LongValueBytes(db_, bytes, buffer);
+      if (value.data() != reinterpret_cast<const std::uint8_t*>(buffer.data())) {
+        buffer.assign(reinterpret_cast<const char*>(value.data()), value.size());
+      }
       SetBytes(ValueKind::Binary, buffer, out);
       break;
+    }
     case StoredType::Binary:
     case StoredType::BigBinary:
       buffer.assign(reinterpret_cast<const char*>(raw.data()), raw.size());

@@ -24,31 +24,26 @@ void Append(const ByteView& bytes, std::string& out) {
 
 }  // namespace
 
-void ReadLongValue(const Database& db, const ByteView& field, std::string& out) {
-  out.clear();
+ByteView LongValueBytes(const Database& db, const ByteView& field, std::string& chain) {
   std::uint32_t header = field.U32(0);
   std::size_t length = header & kLengthMask;
   // No value can be longer than the file that holds it; this also bounds the chain below.
   if (length > std::size_t{db.pageCount()} * db.format().pageSize) throw DamagedFile("长值的长度超出了文件大小");
 
-  if (header & kInline) {
-    Append(field.Sub(kHeaderSize, length), out);
-    return;
-  }
+  if (header & kInline) return field.Sub(kHeaderSize, length);
   std::uint32_t pointer = field.U32(4);
-  if (header & kSingleRow) {
-    Append(LongValueRow(db, pointer).Sub(0, length), out);
-    return;
-  }
-  out.reserve(length);
-  while (out.size() < length) {
+  if (header & kSingleRow) return LongValueRow(db, pointer).Sub(0, length);
+  chain.clear();
+  chain.reserve(length);
+  while (chain.size() < length) {
     if (pointer == 0) throw DamagedFile("长值的页链提前结束");
     ByteView row = LongValueRow(db, pointer);
     pointer = row.U32(0);
-    std::size_t chunk = std::min(row.size() - 4, length - out.size());
+    std::size_t chunk = std::min(row.size() - 4, length - chain.size());
     if (chunk == 0) throw DamagedFile("长值的页链中有空记录");
-    Append(row.Sub(4, chunk), out);
+    Append(row.Sub(4, chunk), chain);
   }
+  return ByteView({reinterpret_cast<const std::uint8_t*>(chain.data()), chain.size()});
 }
 
 }  // namespace velmora::access

@@ -43,13 +43,18 @@ void SplitRow(const JetFormat& format, const TableDefinition& table, const ByteV
       varCount = row.U8(row.size() - nullMaskSize - 1);
       Jet3VarOffsets(row, nullMaskSize, varCount, offsets);
     } else {
-      std::size_t at = row.size() - nullMaskSize - 2;
       if (row.size() < nullMaskSize + 2) throw DamagedFile("记录的变长字段表超出了记录");
+      std::size_t at = row.size() - nullMaskSize - 2;
       varCount = row.U16(at);
       if (varCount > kMaxVarColumns || at < 2 * (static_cast<std::size_t>(varCount) + 1)) {
         throw DamagedFile("记录的变长字段表超出了记录");
       }
-      for (int i = 0; i <= varCount; ++i) offsets[i] = row.U16(at - 2 * (i + 1));
+      // The whole table lies in the row (checked above): read it unchecked, in one pass.
+      const std::uint8_t* entry = row.data() + at;
+      for (int i = 0; i <= varCount; ++i) {
+        entry -= 2;
+        offsets[i] = static_cast<std::uint16_t>(entry[0] | entry[1] << 8);
+      }
     }
     for (int i = 0; i <= varCount; ++i) {
       if (offsets[i] > row.size() || (i > 0 && offsets[i] < offsets[i - 1])) {
@@ -59,20 +64,25 @@ void SplitRow(const JetFormat& format, const TableDefinition& table, const ByteV
     fixedEnd = offsets[0];  // the first variable column, or the end of the data
   }
 
+  const std::span<const std::uint8_t> bytes = row.span();
+  const std::uint8_t* mask = nullMask.data();
   fields.resize(table.columns.size());
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     const ColumnDefinition& c = table.columns[i];
     FieldSlice& field = fields[i];
     field.bytes = ByteView();
-    field.present = c.number < rowColumns && (nullMask.U8(c.number / 8) >> (c.number % 8) & 1) != 0;
+    // Unsigned compares keep every index below inside the mask, the offsets (checked
+    // above) and the fixed part, whatever the definition holds.
+    const auto number = static_cast<unsigned>(c.number);
+    field.present = number < static_cast<unsigned>(rowColumns) && (mask[number / 8] >> (number % 8) & 1) != 0;
     if (!field.present || c.type == StoredType::Boolean) continue;
     if (c.fixed) {
-      std::size_t start = countSize + static_cast<std::size_t>(c.fixedOffset);
-      std::size_t length = static_cast<std::size_t>(c.length);
-      if (start + length > fixedEnd) throw DamagedFile("记录中的定长字段超出了记录");
-      field.bytes = row.Sub(start, length);
-    } else if (c.varIndex < varCount) {
-      field.bytes = row.Sub(offsets[c.varIndex], offsets[c.varIndex + 1] - offsets[c.varIndex]);
+      std::size_t start = countSize + static_cast<unsigned>(c.fixedOffset);
+      std::size_t length = static_cast<unsigned>(c.length);
+      if (length > fixedEnd || start > fixedEnd - length) throw DamagedFile("记录中的定长字段超出了记录");
+      field.bytes = ByteView(bytes.subspan(start, length));
+    } else if (static_cast<unsigned>(c.varIndex) < static_cast<unsigned>(varCount)) {
+      field.bytes = ByteView(bytes.subspan(offsets[c.varIndex], offsets[c.varIndex + 1] - offsets[c.varIndex]));
     } else {
       field.present = false;  // written before the column was added
     }
