@@ -46,13 +46,14 @@ FileBytes FileBytes::Copy(std::span<const std::uint8_t> bytes) {
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : mapping_(other.mapping_), mappedLength_(other.mappedLength_),
       fd_(other.fd_), owned_(std::move(other.owned_)), view_(other.view_), ahead_(std::move(other.ahead_)),
-      aheadOffset_(other.aheadOffset_), aheadLength_(other.aheadLength_) {
+      aheadOffset_(other.aheadOffset_), aheadLength_(other.aheadLength_), aheadReaders_(other.aheadReaders_) {
   if (mapping_ == nullptr) view_ = owned_;
   other.mapping_ = nullptr;
   other.mappedLength_ = 0;
   other.fd_ = -1;
   other.view_ = {};
   other.aheadLength_ = 0;
+  other.aheadReaders_ = 0;
 }
 
 FileBytes::~FileBytes() {
@@ -91,10 +92,15 @@ void FileBytes::Release(std::size_t offset, std::size_t length) const {
 }
 
 void FileBytes::ReadAhead(std::size_t offset, std::size_t length) const {
-  aheadLength_ = 0;
-  if (fd_ < 0 || offset >= view_.size()) return;
+  // The buffer is refilled only when no one reads it: an outer scan holds views into it.
+  if (aheadReaders_ > 0 || fd_ < 0 || offset >= view_.size()) {
+    ++aheadReaders_;
+    return;
+  }
   length = std::min(length, view_.size() - offset);
   if (ahead_.size() < length) ahead_.resize(length);
+  ++aheadReaders_;
+  aheadLength_ = 0;
   std::size_t done = 0;
   while (done < length) {
     ssize_t n = ::pread(fd_, ahead_.data() + done, length - done, static_cast<off_t>(offset + done));
@@ -104,6 +110,10 @@ void FileBytes::ReadAhead(std::size_t offset, std::size_t length) const {
   }
   aheadOffset_ = offset;
   aheadLength_ = length;
+}
+
+void FileBytes::EndReadAhead() const {
+  if (aheadReaders_ > 0 && --aheadReaders_ == 0) aheadLength_ = 0;
 }
 
 }  // namespace velmora::access

@@ -26,10 +26,11 @@ public:
   void Release(std::size_t offset, std::size_t length) const;
 
   // Reads a range of a mapped file ahead of a scan into memory of its own, which Range()
-  // serves until the next ReadAhead or EndReadAhead. A hint: on a failed read, and for a
-  // copy held in memory, Range() serves the bytes as before.
+  // serves until the matching EndReadAhead. A hint: on a failed read, for a copy held in
+  // memory, and while an earlier range is still read (scans inside scans), Range() serves
+  // the bytes as before.
   void ReadAhead(std::size_t offset, std::size_t length) const;
-  void EndReadAhead() const { aheadLength_ = 0; }
+  void EndReadAhead() const;
   // Bytes [offset, offset + length), which the caller has checked lie in the file: from
   // the range read ahead when it holds them all, otherwise from bytes().
   std::span<const std::uint8_t> Range(std::size_t offset, std::size_t length) const;
@@ -46,6 +47,7 @@ private:
   mutable std::vector<std::uint8_t> ahead_;
   mutable std::size_t aheadOffset_ = 0;
   mutable std::size_t aheadLength_ = 0;
+  mutable int aheadReaders_ = 0;  // ReadAhead calls not yet ended
 };
 
 }  // namespace velmora::access

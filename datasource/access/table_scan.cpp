@@ -22,6 +22,22 @@ ByteView FollowOverflow(const Database& db, RowSlot slot) {
   throw DamagedFile("溢出记录形成了循环");
 }
 
+// A chunk of pages brought in for its rows and let go after them, also when a row is
+// damaged: a chunk never let go would keep later scans from bringing theirs in.
+class ChunkHold {
+public:
+  ChunkHold(const Database& db, std::uint32_t first, std::uint32_t count) : db_(db), first_(first), count_(count) {
+    db_.Prefetch(first_, count_);
+  }
+  ~ChunkHold() { db_.Release(first_, count_); }
+  ChunkHold(const ChunkHold&) = delete;
+  ChunkHold& operator=(const ChunkHold&) = delete;
+
+private:
+  const Database& db_;
+  std::uint32_t first_, count_;
+};
+
 }  // namespace
 
 void ScanTable(const Database& db, const TableDefinition& table,
@@ -38,7 +54,7 @@ void ScanTable(const Database& db, const TableDefinition& table,
     std::size_t end = start + 1;
     while (end < pages.size() && end - start < kChunkPages && pages[end] == pages[end - 1] + 1) ++end;
     const auto count = static_cast<std::uint32_t>(end - start);
-    db.Prefetch(pages[start], count);
+    ChunkHold hold(db, pages[start], count);
     for (std::size_t i = start; i < end; ++i) {
       ByteView page = db.Page(pages[i]);
       // Maps keep pages the table has given back; only its own data pages count.
@@ -52,7 +68,6 @@ void ScanTable(const Database& db, const TableDefinition& table,
         row(fields);
       }
     }
-    db.Release(pages[start], count);
     start = end;
   }
 }

@@ -56,12 +56,27 @@ TEST_F(FileBytesTest, EveryRangeHoldsTheFileBytesWhetherReadAheadOrNot) {
     FileBytes bytes = FileBytes::Map(path_.string());
     bytes.ReadAhead(c.aheadOffset, c.aheadLength);
     EXPECT_EQ(Bytes(bytes.Range(c.offset, c.length)), Expected(c.offset, c.length));
-    // The next range read ahead replaces it; an ended one is no longer served.
+    // Once ended, the next range read ahead takes its place.
+    bytes.EndReadAhead();
     bytes.ReadAhead(0, 4096);
     EXPECT_EQ(Bytes(bytes.Range(c.offset, c.length)), Expected(c.offset, c.length));
-    bytes.EndReadAhead();
     EXPECT_EQ(Bytes(bytes.Range(0, 4096)), Expected(0, 4096));
+    bytes.EndReadAhead();
   }
+}
+
+TEST_F(FileBytesTest, AScanInsideAScanLeavesTheOuterRangeWhereItIs) {
+  FileBytes bytes = FileBytes::Map(path_.string());
+  bytes.ReadAhead(8192, 8192);
+  std::span<const std::uint8_t> outer = bytes.Range(9000, 2000);
+  bytes.ReadAhead(24576, 8192);  // as long as the outer range: a refill would overwrite it
+  EXPECT_EQ(Bytes(bytes.Range(25000, 2000)), Expected(25000, 2000));
+  bytes.EndReadAhead();
+  EXPECT_EQ(Bytes(outer), Expected(9000, 2000));
+  EXPECT_EQ(bytes.Range(9000, 2000).data(), outer.data());
+  bytes.EndReadAhead();
+  bytes.ReadAhead(0, 4096);  // nothing reads ahead any more: filled again
+  EXPECT_EQ(Bytes(bytes.Range(0, 4096)), Expected(0, 4096));
 }
 
 TEST_F(FileBytesTest, AMovedMappingKeepsServingTheRangeReadAhead) {
