@@ -8,6 +8,12 @@ namespace velmora {
 namespace {
 
 void AppendPadded(std::string& out, int value, int width) {
+  // Nearly every field is a number below 100 in one or two places.
+  if (value >= 0 && value < 100 && width <= 2) {
+    if (value >= 10 || width == 2) out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+    return;
+  }
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, std::abs(value)).ptr;
   const int length = static_cast<int>(end - digits);
@@ -39,12 +45,12 @@ bool HasAmPm(std::string_view pattern) {
   return false;
 }
 
-void AppendAmPm(std::string& out, const std::string& text, bool upper) {
-  for (char c : text) {
+std::string InAsciiCase(std::string text, bool upper) {
+  for (char& c : text) {
     if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    out += c;
   }
+  return text;
 }
 
 // Appends a quoted literal starting at `at` (a quote); "''" stands for one quote, inside a
@@ -68,87 +74,130 @@ std::size_t AppendLiteral(std::string& out, std::string_view pattern, std::size_
   return i;
 }
 
-void AppendPattern(std::string& out, std::string_view pattern, const DateTimeParts& t,
-                   const DateTimePatterns& names) {
+}  // namespace
+
+// Literal text gathers up until the next field, so a field is one piece and the text
+// between two fields another.
+std::vector<DateTimeText::Piece> DateTimeText::Compile(std::string_view pattern) {
+  std::vector<Piece> pieces;
+  auto literal = [&pieces]() -> std::string& {
+    if (pieces.empty() || pieces.back().field != Field::Literal) pieces.push_back({Field::Literal, 0, {}});
+    return pieces.back().literal;
+  };
+  auto field = [&pieces](Field f, std::size_t width) { pieces.push_back({f, static_cast<int>(width), {}}); };
   const bool twelveHour = HasAmPm(pattern);
-  const int millisecond = t.nanosecond / 1'000'000;
   std::size_t i = 0;
   while (i < pattern.size()) {
     const char c = pattern[i];
     if (c == '\'') {
-      i = AppendLiteral(out, pattern, i);
+      i = AppendLiteral(literal(), pattern, i);
       continue;
     }
     const std::size_t run = RunLength(pattern, i);
     std::size_t used = std::min<std::size_t>(run, 2);
     switch (c) {
       case 'd':
-      case 'M': {
+      case 'M':
         used = std::min<std::size_t>(run, 4);
-        const int number = c == 'd' ? t.day : t.month;
-        // Names need a valid month; a damaged value still shows its number.
-        if (used <= 2 || t.month < 1 || t.month > 12) {
-          AppendPadded(out, number, static_cast<int>(used));
-        } else if (c == 'd') {
-          const int weekday = DayOfWeek(t.year, t.month, t.day);
-          out += used == 3 ? names.shortDayNames[weekday] : names.dayNames[weekday];
-        } else {
-          out += used == 3 ? names.shortMonthNames[t.month - 1] : names.monthNames[t.month - 1];
-        }
+        field(c == 'd' ? Field::Day : Field::Month, used);
         break;
-      }
       case 'y':
         if (run >= 4) {
           used = 4;
-          AppendPadded(out, t.year, 4);
+          field(Field::Year, 4);
         } else if (run >= 2) {
-          AppendPadded(out, std::abs(t.year) % 100, 2);
+          field(Field::YearOfCentury, 2);
         } else {
           used = 1;
-          out += c;
+          literal() += c;
         }
         break;
-      case 'h':
-        AppendPadded(out, twelveHour ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour,
-                     static_cast<int>(used));
-        break;
-      case 'H': AppendPadded(out, t.hour, static_cast<int>(used)); break;
-      case 'm': AppendPadded(out, t.minute, static_cast<int>(used)); break;
-      case 's': AppendPadded(out, t.second, static_cast<int>(used)); break;
-      case 'z': {
+      case 'h': field(twelveHour ? Field::Hour12 : Field::Hour, used); break;
+      case 'H': field(Field::Hour, used); break;
+      case 'm': field(Field::Minute, used); break;
+      case 's': field(Field::Second, used); break;
+      case 'z':
         used = std::min<std::size_t>(run, 3);
-        const std::size_t start = out.size();
-        AppendPadded(out, millisecond, 3);
-        // "z" is the fraction after a decimal point: no trailing zeros, at least one digit.
-        if (used < 3) {
-          while (out.size() > start + 1 && out.back() == '0') out.pop_back();
-        }
+        field(Field::Millisecond, used);
         break;
-      }
       case 'A':
       case 'a':
         used = i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p') ? 2 : 1;
-        AppendAmPm(out, t.hour < 12 ? names.amText : names.pmText, c == 'A');
+        field(c == 'A' ? Field::AmPmUpper : Field::AmPmLower, used);
         break;
       case 't':
         used = run;  // a time zone: values from a database carry none
         break;
       default:
         used = 1;
-        out += c;
+        literal() += c;
     }
     i += used;
   }
+  return pieces;
 }
 
-}  // namespace
+DateTimeText::DateTimeText(const DateTimePatterns& patterns)
+    : date_(Compile(patterns.shortDate)),
+      time_(Compile(patterns.longTime)),
+      amPm_{InAsciiCase(patterns.amText, false), InAsciiCase(patterns.pmText, false),
+            InAsciiCase(patterns.amText, true), InAsciiCase(patterns.pmText, true)},
+      monthNames_(patterns.monthNames),
+      shortMonthNames_(patterns.shortMonthNames),
+      dayNames_(patterns.dayNames),
+      shortDayNames_(patterns.shortDayNames) {}
+
+void DateTimeText::AppendPieces(std::string& out, const std::vector<Piece>& pieces, const DateTimeParts& t) const {
+  for (const Piece& piece : pieces) {
+    switch (piece.field) {
+      case Field::Literal: out += piece.literal; break;
+      case Field::Day:
+      case Field::Month: {
+        const int number = piece.field == Field::Day ? t.day : t.month;
+        // Names need a valid month; a damaged value still shows its number.
+        if (piece.width <= 2 || t.month < 1 || t.month > 12) {
+          AppendPadded(out, number, piece.width);
+        } else if (piece.field == Field::Day) {
+          const int weekday = DayOfWeek(t.year, t.month, t.day);
+          out += piece.width == 3 ? shortDayNames_[weekday] : dayNames_[weekday];
+        } else {
+          out += piece.width == 3 ? shortMonthNames_[t.month - 1] : monthNames_[t.month - 1];
+        }
+        break;
+      }
+      case Field::Year: AppendPadded(out, t.year, 4); break;
+      case Field::YearOfCentury: AppendPadded(out, std::abs(t.year) % 100, 2); break;
+      case Field::Hour12: AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, piece.width); break;
+      case Field::Hour: AppendPadded(out, t.hour, piece.width); break;
+      case Field::Minute: AppendPadded(out, t.minute, piece.width); break;
+      case Field::Second: AppendPadded(out, t.second, piece.width); break;
+      case Field::Millisecond: {
+        const std::size_t start = out.size();
+        AppendPadded(out, t.nanosecond / 1'000'000, 3);
+        // "z" is the fraction after a decimal point: no trailing zeros, at least one digit.
+        if (piece.width < 3) {
+          while (out.size() > start + 1 && out.back() == '0') out.pop_back();
+        }
+        break;
+      }
+      case Field::AmPmLower:
+      case Field::AmPmUpper:
+        out += amPm_[(piece.field == Field::AmPmUpper ? 2 : 0) + (t.hour < 12 ? 0 : 1)];
+        break;
+    }
+  }
+}
+
+void DateTimeText::Append(std::string& out, const DateTimeParts& value) const {
+  AppendPieces(out, date_, value);
+  if (value.hour == 0 && value.minute == 0 && value.second == 0 && value.nanosecond == 0) return;
+  out += ' ';
+  AppendPieces(out, time_, value);
+}
 
 void AppendDateTimeText(std::string& out, const DateTimeParts& value,
                         const DateTimePatterns& patterns) {
-  AppendPattern(out, patterns.shortDate, value, patterns);
-  if (value.hour == 0 && value.minute == 0 && value.second == 0 && value.nanosecond == 0) return;
-  out += ' ';
-  AppendPattern(out, patterns.longTime, value, patterns);
+  DateTimeText(patterns).Append(out, value);
 }
 
 }  // namespace velmora

@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-Snapshot::Snapshot(DateTimePatterns patterns) : patterns_(std::move(patterns)) {}
+Snapshot::Snapshot(const DateTimePatterns& patterns) : dates_(patterns) {}
 
 void Snapshot::AddColumn(std::string name) {
   if (rowStart_.Size() != 0 || cellsInRow_ != 0) {
@@ -20,7 +20,7 @@ void Snapshot::AppendValue(const Value& value) {
     text_.Append(value.bytes.data(), value.bytes.size());
   } else {
     scratch_.clear();
-    AppendValueText(scratch_, value, patterns_);
+    AppendValueText(scratch_, value, dates_);
     text_.Append(scratch_.data(), scratch_.size());
   }
   // Offsets within a row stay 32-bit: a row's text is bounded by its database file.

@@ -16,7 +16,7 @@ namespace velmora {
 // bookkeeping per cell instead of a string object per cell.
 class Snapshot : public SnapshotBuilder {
 public:
-  explicit Snapshot(DateTimePatterns patterns);
+  explicit Snapshot(const DateTimePatterns& patterns);
 
   void AddColumn(std::string name) override;
   void AppendValue(const Value& value) override;
@@ -29,7 +29,7 @@ public:
   std::string_view Cell(std::int64_t row, std::size_t column) const;
 
 private:
-  DateTimePatterns patterns_;
+  DateTimeText dates_;
   std::vector<std::string> columns_;
   GrowableArray<char> text_;
   GrowableArray<std::uint64_t> rowStart_;

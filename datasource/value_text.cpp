@@ -43,6 +43,12 @@ void AppendScaled(std::string& out, bool negative, std::string_view digits, int 
   out.append(fraction);
 }
 
+// How many digits a scientific text such as "1.25e+03" has before its exponent.
+int SignificantDigits(std::string_view scientific) {
+  const std::size_t e = scientific.find('e');
+  return static_cast<int>(e) - (e > 1 ? 1 : 0);  // less the point, when there is one
+}
+
 // The general number format of the original platform: fixed notation while the integer
 // digits fit the precision and the value is at least 0.00001, scientific otherwise
 // ("1.5E20", "1E-6"), trailing zeros never written.
@@ -60,10 +66,15 @@ void AppendGeneral(std::string& out, double value, int precision) {
     return;
   }
   char buffer[64];
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
-                    precision - 1)
-          .ptr;
+  const double magnitude = std::fabs(value);
+  // The shortest digits that read back as the value are what rounding to `precision` digits
+  // gives whenever there are no more of them than that: the value is nearer to them than half
+  // a unit in the last place. Subnormals, with fewer bits, can lie farther off. Found
+  // without rounding, they cost a fraction of it.
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+  if (!std::isnormal(value) || SignificantDigits({buffer, static_cast<std::size_t>(end - buffer)}) > precision) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision - 1).ptr;
+  }
   const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = scientific.find('e');
   int exponent = 0;
@@ -148,7 +159,7 @@ void AppendGuidText(std::string& out, const std::array<std::uint8_t, 16>& storag
   out += '}';
 }
 
-void AppendValueText(std::string& out, const Value& value, const DateTimePatterns& patterns) {
+void AppendValueText(std::string& out, const Value& value, const DateTimeText& dates) {
   switch (value.kind) {
     case ValueKind::Null:
     case ValueKind::Binary:  // raw bytes would corrupt the page
@@ -159,7 +170,7 @@ void AppendValueText(std::string& out, const Value& value, const DateTimePattern
     case ValueKind::Double: return AppendDoubleText(out, value.real);
     case ValueKind::Currency: return AppendCurrencyText(out, value.integer);
     case ValueKind::Decimal: return AppendDecimalText(out, value.decimal);
-    case ValueKind::DateTime: return AppendDateTimeText(out, value.dateTime, patterns);
+    case ValueKind::DateTime: return dates.Append(out, value.dateTime);
     case ValueKind::Text: out.append(value.bytes); return;
     case ValueKind::Guid: return AppendGuidText(out, value.guid);
   }

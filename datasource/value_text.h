@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "value.h"
 
@@ -26,9 +27,39 @@ struct DateTimePatterns {
   std::array<std::string, 7> shortDayNames{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 };
 
+// Dates and times written by a set of patterns, each pattern worked out once rather than for
+// every value: a table may hold millions of them.
+class DateTimeText {
+public:
+  explicit DateTimeText(const DateTimePatterns& patterns);
+  // The short date, then the long time after a space unless the time is exactly midnight.
+  void Append(std::string& out, const DateTimeParts& value) const;
+
+private:
+  enum class Field : std::uint8_t {
+    Literal, Day, Month, Year, YearOfCentury, Hour12, Hour, Minute, Second, Millisecond, AmPmLower, AmPmUpper,
+  };
+  // A field in `width` places (3 and 4 are names for days and months), or literal text.
+  struct Piece {
+    Field field;
+    int width;
+    std::string literal;
+  };
+  static std::vector<Piece> Compile(std::string_view pattern);
+  void AppendPieces(std::string& out, const std::vector<Piece>& pieces, const DateTimeParts& value) const;
+
+  std::vector<Piece> date_;
+  std::vector<Piece> time_;
+  std::array<std::string, 4> amPm_;  // am, pm in lower case, then in upper case
+  std::array<std::string, 12> monthNames_;
+  std::array<std::string, 12> shortMonthNames_;
+  std::array<std::string, 7> dayNames_;
+  std::array<std::string, 7> shortDayNames_;
+};
+
 // Appends the display text of one value: what the opened table shows for it and the page
 // generator writes. Independent of the process locale.
-void AppendValueText(std::string& out, const Value& value, const DateTimePatterns& patterns);
+void AppendValueText(std::string& out, const Value& value, const DateTimeText& dates);
 
 void AppendBooleanText(std::string& out, bool value);
 void AppendIntegerText(std::string& out, std::int64_t value);

@@ -51,7 +51,7 @@ public:
   }
   void Append(const T* values, std::size_t count) {
     if (count > capacity_ - size_) Grow(count);
-    if (count != 0) std::memcpy(data_ + size_, values, count * sizeof(T));
+    CopyBytes(data_ + size_, values, count * sizeof(T));
     size_ += count;
   }
   // Makes room for at least `extra` more values and returns where they start; Commit(n) then
@@ -92,6 +92,30 @@ public:
   std::size_t Size() const { return size_; }
 
 private:
+  // Most appends are a few bytes (a cell, a piece of markup), where a call to memcpy costs
+  // more than the copy: up to 16 bytes go as two overlapping fixed-size moves.
+  static void CopyBytes(void* to, const void* from, std::size_t bytes) {
+    auto* out = static_cast<unsigned char*>(to);
+    const auto* in = static_cast<const unsigned char*>(from);
+    if (bytes >= 8 && bytes <= 16) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, in, 8);
+      std::memcpy(&tail, in + bytes - 8, 8);
+      std::memcpy(out, &head, 8);
+      std::memcpy(out + bytes - 8, &tail, 8);
+    } else if (bytes >= 4 && bytes < 8) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, in, 4);
+      std::memcpy(&tail, in + bytes - 4, 4);
+      std::memcpy(out, &head, 4);
+      std::memcpy(out + bytes - 4, &tail, 4);
+    } else if (bytes < 4) {
+      for (std::size_t i = 0; i < bytes; ++i) out[i] = in[i];
+    } else {
+      std::memcpy(out, in, bytes);
+    }
+  }
+
   void Release() {
     if (mapped_) {
       ::munmap(data_, capacity_ * sizeof(T));

@@ -69,7 +69,7 @@ std::size_t WalkAll(DataSet& ds) {
 
 int main() {
   using namespace velmora;
-  const DateTimePatterns patterns;
+  const DateTimeText dates{DateTimePatterns{}};
 
   // The snapshot goes first, so its peak is not hidden under an earlier one where the
   // kernel refuses to reset the peak.
@@ -96,7 +96,7 @@ int main() {
     GeneratedProvider::ForEachRow(
         [&](const Value& value) {
           scratch.clear();
-          AppendValueText(scratch, value, patterns);
+          AppendValueText(scratch, value, dates);
           textBytes += scratch.size();
         },
         [] {});

@@ -148,9 +148,10 @@ TEST(ValueTextTest, EachKindAppendsItsText) {
       {make(ValueKind::Guid, [](Value& v) { v.guid[0] = 0xAB; }),
        "{000000AB-0000-0000-0000-000000000000}"},
   };
+  const DateTimeText dates{DateTimePatterns{}};
   for (const Case& c : cases) {
     std::string out = "|";
-    AppendValueText(out, c.value, DateTimePatterns{});
+    AppendValueText(out, c.value, dates);
     EXPECT_EQ(out, "|" + c.expected);
   }
 }

@@ -42,6 +42,20 @@ TEST(PageText, KeepsEveryAppendAcrossGrowth) {
   EXPECT_TRUE(text.View() == expected);
 }
 
+// Short appends are copied in pieces of their own; every byte of each length must land in
+// its place.
+TEST(PageText, ShortAppendsKeepEveryByteInOrder) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += static_cast<char>('A' + i);
+  PageText text;
+  std::string expected;
+  for (std::size_t length = 0; length <= source.size(); ++length) {
+    text.Append(std::string_view(source).substr(source.size() - length));
+    expected.append(source, source.size() - length);
+  }
+  EXPECT_TRUE(text.View() == expected);
+}
+
 // Erasing the front keeps the rest in order, in a small and in a mapped text alike.
 TEST(PageText, EraseFrontKeepsTheRest) {
   for (const std::size_t size : {std::size_t{10}, std::size_t{1} << 20}) {
