@@ -39,25 +39,46 @@ std::uint64_t MarkupBytes(std::uint64_t word) {
          ZeroBytes((word | 4 * kEveryByte) ^ ('&' * kEveryByte));
 }
 
-// Up to 8 bytes as they lie in memory, zero-filled: a zero byte is no markup character.
-std::uint64_t LoadWord(const char* bytes, std::size_t count) {
-  std::uint64_t word = 0;
-  if (count == 8) {
-    std::memcpy(&word, bytes, 8);  // one load, where a copy of any length is a call
-  } else {
-    std::memcpy(&word, bytes, count);
-  }
+template <class Word>
+Word Load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);  // one load: a fixed size copy is no call
   return word;
 }
 
-// Where the first of the word's bytes in memory order has its top bit.
-std::size_t FirstMarkedByte(std::uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::big) {
-    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+// The `count` (1 to 8) bytes from `at` as one word, first byte lowest, zero above them: a zero
+// byte is no markup character. Short tails are read with whole loads that stay inside the
+// text (an overlapping load, shifted) rather than copied through memory byte by byte, which
+// stalls the load that follows.
+std::uint64_t LoadWord(std::string_view text, std::size_t at, std::size_t count) {
+  const char* const bytes = text.data() + at;
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    return word;
+  } else if (count == 8) {
+    return Load<std::uint64_t>(bytes);
+  } else if (text.size() >= 8) {
+    return Load<std::uint64_t>(bytes + count - 8) >> (8 * (8 - count));
+  } else if (count >= 4) {
+    return Load<std::uint32_t>(bytes) | std::uint64_t{Load<std::uint32_t>(bytes + count - 4)} << (8 * (count - 4));
   } else {
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    const auto byte = [bytes](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(bytes[i])}; };
+    return byte(0) | byte(count / 2) << (8 * (count / 2)) | byte(count - 1) << (8 * (count - 1));
   }
 }
+
+// Stores a word made by LoadWord back as bytes, all eight of them.
+void StoreWord(char* to, std::uint64_t word) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (int i = 0; i < 8; ++i) to[i] = static_cast<char>(word >> (8 * i));
+  } else {
+    std::memcpy(to, &word, sizeof word);
+  }
+}
+
+// The first of the word's bytes that has its top bit set.
+std::size_t FirstMarkedByte(std::uint64_t marks) { return static_cast<std::size_t>(std::countr_zero(marks)) / 8; }
 
 }  // namespace
 
@@ -74,9 +95,9 @@ void AppendHtmlEscaped(PageText& out, std::string_view text) {
     std::size_t i = 0;
     while (i < part.size()) {
       const std::size_t count = std::min<std::size_t>(8, part.size() - i);
-      const std::uint64_t word = LoadWord(part.data() + i, count);
+      const std::uint64_t word = LoadWord(part, i, count);
       const std::uint64_t markup = MarkupBytes(word);
-      std::memcpy(write, &word, sizeof word);
+      StoreWord(write, word);
       // Plain bytes up to the first markup character (or the word's end) go over at once.
       const std::size_t plain = markup == 0 ? count : FirstMarkedByte(markup);
       write += plain;
