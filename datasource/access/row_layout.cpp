@@ -28,6 +28,11 @@ void Jet3VarOffsets(const ByteView& row, std::size_t nullMaskSize, int varCount,
 
 void SplitRow(const JetFormat& format, const TableDefinition& table, const ByteView& row,
               std::vector<FieldSlice>& fields) {
+  // A row is read from both ends and then column by column, each step waiting on a cache
+  // line of its own; asking for all its lines up front lets the fetches overlap. Long rows
+  // gain most (a calculated value carries 23 bytes around it).
+  constexpr std::size_t kCacheLine = 64;
+  for (std::size_t at = 0; at < row.size(); at += kCacheLine) __builtin_prefetch(row.data() + at);
   const std::size_t countSize = format.rowCountSize;
   int rowColumns = countSize == 1 ? row.U8(0) : row.U16(0);
   std::size_t nullMaskSize = (static_cast<std::size_t>(rowColumns) + 7) / 8;
