@@ -1,6 +1,5 @@
 #include "snapshot.h"
 
-#include <limits>
 #include <stdexcept>
 
 namespace velmora {
@@ -23,12 +22,7 @@ void Snapshot::AppendValue(const Value& value) {
     AppendValueText(scratch_, value, dates_);
     text_.Append(scratch_.data(), scratch_.size());
   }
-  // Offsets within a row stay 32-bit: a row's text is bounded by its database file.
-  const std::uint64_t end = text_.Size() - currentRowStart_;
-  if (end > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("snapshot: a row's text exceeds 4 GB");
-  }
-  cellEnd_.PushBack(static_cast<std::uint32_t>(end));
+  cellEnd_.PushBack(text_.Size() - currentRowStart_);
   ++cellsInRow_;
 }
 
@@ -49,7 +43,7 @@ void Snapshot::Finish() {
 std::string_view Snapshot::Cell(std::int64_t row, std::size_t column) const {
   const std::size_t r = static_cast<std::size_t>(row);
   const std::size_t cell = r * columns_.size() + column;
-  const std::uint32_t begin = column == 0 ? 0 : cellEnd_[cell - 1];
+  const std::uint64_t begin = column == 0 ? 0 : cellEnd_[cell - 1];
   return {text_.Data() + rowStart_[r] + begin, cellEnd_[cell] - begin};
 }
 

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "growable_array.h"
+#include "packed_offsets.h"
 #include "snapshot_builder.h"
 #include "value_text.h"
 
 namespace velmora {
 
 // A whole table held as display text: every cell's text back to back in one buffer, each row
-// with its start and each cell with its end relative to that start. About four bytes of
-// bookkeeping per cell instead of a string object per cell.
+// with its start and each cell with its end relative to that start, both packed narrow: about
+// one byte of bookkeeping per cell and four per row instead of a string object per cell.
 class Snapshot : public SnapshotBuilder {
 public:
   explicit Snapshot(const DateTimePatterns& patterns);
@@ -32,8 +33,8 @@ private:
   DateTimeText dates_;
   std::vector<std::string> columns_;
   GrowableArray<char> text_;
-  GrowableArray<std::uint64_t> rowStart_;
-  GrowableArray<std::uint32_t> cellEnd_;
+  PackedOffsets rowStart_;
+  PackedOffsets cellEnd_;
   std::uint64_t currentRowStart_ = 0;
   std::size_t cellsInRow_ = 0;
   std::string scratch_;
