@@ -41,7 +41,7 @@ Database::Database(FileBytes bytes, std::string_view password) : bytes_(std::mov
 
   ByteView header(std::span<const std::uint8_t>(header_).first(format_->pageSize));
   codec_ = MakePageCodec(*format_, header, password);
-  if (codec_) decoded_ = std::make_unique<DecodedPages>(*codec_, file, pageCount_, format_->pageSize);
+  if (codec_) decoded_ = std::make_unique<DecodedPages>(*codec_, bytes_, pageCount_, format_->pageSize);
   text_ = std::make_unique<TextDecoder>(*format_, header.U16(kCodePageOffset));
   // Office encryption leaves the old password field filled with noise; the password was
   // the key, checked above.
@@ -90,16 +90,23 @@ void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
     bytes_.ReadAhead(first * pageSize, count * pageSize);
     return;
   }
-  // Decoded pages live in memory of their own; the stored ones are read once in chunks and
-  // given back, so a scan holds the table once rather than twice. The header page is not
-  // decoded: Page() serves it from its own copy.
+  // Decoded pages live in memory of their own; the stored ones are read ahead a chunk at a
+  // time into one buffer and decoded from there, so the scan neither maps the file's pages
+  // nor holds the table twice. The header page is not decoded: Page() serves its own copy.
   constexpr std::uint32_t kChunkPages = DecodedPages::kChunkPages;
   const std::uint32_t end = std::min(pageCount_, first + count);
   for (std::uint32_t chunk = std::max(first, 1u); chunk < end; chunk += kChunkPages) {
     const std::uint32_t chunkEnd = std::min(end, chunk + kChunkPages);
-    bytes_.Prefetch(chunk * pageSize, (chunkEnd - chunk) * pageSize);
-    decoded_->DecodeChunk(chunk, chunkEnd - chunk);
-    bytes_.Release(chunk * pageSize, (chunkEnd - chunk) * pageSize);
+    // Each read ahead is ended, also when decoding fails: one left open would keep every
+    // later scan from reading ahead.
+    bytes_.ReadAhead(chunk * pageSize, (chunkEnd - chunk) * pageSize);
+    try {
+      decoded_->DecodeChunk(chunk, chunkEnd - chunk);
+    } catch (...) {
+      bytes_.EndReadAhead();
+      throw;
+    }
+    bytes_.EndReadAhead();
   }
 }
 

@@ -19,7 +19,7 @@ std::uint8_t* MapAnonymous(std::size_t length) {
 
 }  // namespace
 
-DecodedPages::DecodedPages(PageCodec& codec, std::span<const std::uint8_t> stored, std::uint32_t pageCount,
+DecodedPages::DecodedPages(PageCodec& codec, const FileBytes& stored, std::uint32_t pageCount,
                            std::uint32_t pageSize)
     : codec_(codec), stored_(stored), pageSize_(pageSize), singlesLength_(std::size_t{pageCount} * pageSize),
       singleDecoded_(pageCount, 0) {

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
+#include "access/file_bytes.h"
 #include "access/page_codec.h"
 
 namespace velmora::access {
@@ -24,9 +24,8 @@ public:
   static constexpr std::uint32_t kChunkPages = 256;
 
   // `stored` holds `pageCount` pages as the file stores them; `codec` and `stored` outlive
-  // this.
-  DecodedPages(PageCodec& codec, std::span<const std::uint8_t> stored, std::uint32_t pageCount,
-               std::uint32_t pageSize);
+  // this. Pages are taken through stored.Range(), so a range read ahead serves them.
+  DecodedPages(PageCodec& codec, const FileBytes& stored, std::uint32_t pageCount, std::uint32_t pageSize);
   ~DecodedPages();
   DecodedPages(const DecodedPages&) = delete;
   DecodedPages& operator=(const DecodedPages&) = delete;
@@ -51,10 +50,12 @@ private:
   };
 
   std::uint8_t* Single(std::uint32_t page) { return singles_ + std::size_t{page} * pageSize_; }
-  const std::uint8_t* Stored(std::uint32_t page) const { return stored_.data() + std::size_t{page} * pageSize_; }
+  const std::uint8_t* Stored(std::uint32_t page) const {
+    return stored_.Range(std::size_t{page} * pageSize_, pageSize_).data();
+  }
 
   PageCodec& codec_;
-  std::span<const std::uint8_t> stored_;
+  const FileBytes& stored_;
   std::uint32_t pageSize_;
   std::uint8_t* singles_ = nullptr;
   std::size_t singlesLength_ = 0;

@@ -69,28 +69,6 @@ std::span<const std::uint8_t> FileBytes::Range(std::size_t offset, std::size_t l
   return view_.subspan(offset, length);
 }
 
-void FileBytes::Prefetch(std::size_t offset, std::size_t length) const {
-#ifdef MADV_POPULATE_READ
-  if (mapping_ == nullptr || offset >= mappedLength_) return;
-  std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  std::size_t start = offset / page * page;
-  std::size_t end = std::min(mappedLength_, offset + length);
-  ::madvise(static_cast<char*>(mapping_) + start, end - start, MADV_POPULATE_READ);
-#else
-  (void)offset;
-  (void)length;
-#endif
-}
-
-void FileBytes::Release(std::size_t offset, std::size_t length) const {
-  if (mapping_ == nullptr || offset >= mappedLength_) return;
-  std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  std::size_t start = offset / page * page;
-  std::size_t end = std::min(mappedLength_, offset + length);
-  // The mapping is private and never written: dropping it loses nothing.
-  ::madvise(static_cast<char*>(mapping_) + start, end - start, MADV_DONTNEED);
-}
-
 void FileBytes::ReadAhead(std::size_t offset, std::size_t length) const {
   // The buffer is refilled only when no one reads it: an outer scan holds views into it.
   if (aheadReaders_ > 0 || fd_ < 0 || offset >= view_.size()) {

@@ -18,13 +18,6 @@ public:
   ~FileBytes();
 
   std::span<const std::uint8_t> bytes() const { return view_; }
-  // Maps a range in one go ahead of a scan, instead of one page fault at a time. A hint:
-  // ranges outside the file and kernels without the call are ignored.
-  void Prefetch(std::size_t offset, std::size_t length) const;
-  // Lets the kernel drop a mapped range read once (pages decoded elsewhere); the next read
-  // maps it in again. A hint, as Prefetch.
-  void Release(std::size_t offset, std::size_t length) const;
-
   // Reads a range of a mapped file ahead of a scan into memory of its own, which Range()
   // serves until the matching EndReadAhead. A hint: on a failed read, for a copy held in
   // memory, and while an earlier range is still read (scans inside scans), Range() serves

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> PlainPage(std::uint32_t page) {
   return plain;
 }
 
-std::vector<std::uint8_t> StoredFile() {
+FileBytes StoredFile() {
   std::vector<std::uint8_t> stored(std::size_t{kPageCount} * kPageSize);
   for (std::uint32_t page = 0; page < kPageCount; ++page) {
     std::vector<std::uint8_t> plain = PlainPage(page);
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> StoredFile() {
       stored[std::size_t{page} * kPageSize + i] = plain[i] ^ static_cast<std::uint8_t>(page * 7 + 0x5A);
     }
   }
-  return stored;
+  return FileBytes::Copy(stored);
 }
 
 bool Holds(const std::uint8_t* view, std::uint32_t page) {
@@ -85,7 +85,7 @@ TEST(DecodedPages, EveryViewHoldsItsOwnPageUntilReleased) {
        {{Step::Chunk, 650, 256}, {Step::Read, 650, 50}, {Step::Chunk, 700, 5}, {Step::Release, 0, 1000},
         {Step::Read, 690, 10}}},
   };
-  const std::vector<std::uint8_t> stored = StoredFile();
+  const FileBytes stored = StoredFile();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MaskCodec codec;
@@ -114,7 +114,7 @@ TEST(DecodedPages, EveryViewHoldsItsOwnPageUntilReleased) {
 }
 
 TEST(DecodedPages, AChunksPagesAreDecodedOnceAndReleasedOnesAgain) {
-  const std::vector<std::uint8_t> stored = StoredFile();
+  const FileBytes stored = StoredFile();
   MaskCodec codec;
   DecodedPages pages(codec, stored, kPageCount, kPageSize);
   pages.DecodeChunk(1, 256);
@@ -133,7 +133,7 @@ TEST(DecodedPages, AChunksPagesAreDecodedOnceAndReleasedOnesAgain) {
 // A decode that fails part way leaves the buffer out of use: what it held for an earlier
 // chunk is never shown as the pages of the new one.
 TEST(DecodedPages, AChunkThatFailsToDecodeShowsNothingOfTheBuffersPast) {
-  const std::vector<std::uint8_t> stored = StoredFile();
+  const FileBytes stored = StoredFile();
   MaskCodec codec;
   DecodedPages pages(codec, stored, kPageCount, kPageSize);
   pages.DecodeChunk(1, 20);
