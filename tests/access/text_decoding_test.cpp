@@ -49,6 +49,16 @@ TEST(TextDecoder, Utf16TextBecomesUtf8) {
       {{0x00, 0xDE}, "\uFFFD"},                          // a lone low surrogate
       {{'a', 0, 'b'}, "a"},                              // odd trailing byte
       {{0xFF, 0xFE, 'h', 'i', 0x00, 0x2D, 0x4E}, "hi\u4E2D"},
+      // Longer text goes four units at a time while they are ASCII: whatever breaks a run
+      // of four, wherever it falls, reads as one unit at a time would.
+      {{'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f', 0, 'g', 0, 'h', 0, 'i', 0}, "abcdefghi"},
+      {{'a', 0, 'b', 0, 'c', 0, 0xE9, 0, 'e', 0, 'f', 0, 'g', 0, 'h', 0}, "abc\u00E9efgh"},
+      {{'a', 0, 'b', 0, 'c', 0, 'd', 0, 0x80, 0, 'f', 0, 'g', 0, 'h', 0}, "abcd\u0080fgh"},
+      {{'a', 0, 'b', 0, 'c', 0, 0x3D, 0xD8, 0x00, 0xDE, 'f', 0, 'g', 0, 'h', 0, 'i', 0}, "abc\U0001F600fghi"},
+      {{'a', 0, 'b', 0, 'c', 0, 'd', 0, 0x3D, 0xD8, 'f', 0, 'g', 0, 'h', 0, 'i', 0}, "abcd\uFFFDfghi"},
+      {{'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 0x2D, 0x4E, 'g'}, "abcde\u4E2D"},
+      {{0xFF, 0xFE, 'a', 'b', 'c', 'd', 'e', 'f', 0x00, 0x2D, 0x4E, 0x00, 'g', 'h', 'i', 'j', 'k'},
+       "abcdef\u4E2Dghijk"},
   };
   std::string out;
   for (const Case& c : cases) {
