@@ -47,11 +47,11 @@ void FieldDecoder::Decode(const std::vector<FieldSlice>& fields, std::vector<Val
 // its own. A Memo result's wrapper is itself kept as a long value.
 void FieldDecoder::DecodeCalculated(std::size_t index, ByteView bytes, Value& out) {
   const ColumnDefinition& column = table_.columns[index];
-  if (column.valueType == StoredType::Memo) bytes = LongValueBytes(db_, bytes, longValue_);
-  ByteView result = bytes.Sub(kCalculatedData, bytes.U32(kCalculatedLength));
-  bool text = column.valueType == StoredType::Text || column.valueType == StoredType::Memo;
-  if (result.size() == 0 && !text) return;  // no result to show: Null
-  switch (column.valueType) {
+  const StoredType type = column.valueType;
+  const ByteView wrapper = type == StoredType::Memo ? LongValueBytes(db_, bytes, longValue_) : bytes;
+  const ByteView result = wrapper.Sub(kCalculatedData, wrapper.U32(kCalculatedLength));
+  if (result.size() == 0 && type != StoredType::Text && type != StoredType::Memo) return;  // no result: Null
+  switch (type) {
     case StoredType::Boolean:
       out.kind = ValueKind::Boolean;
       out.boolean = result.U8(0) != 0;
@@ -64,7 +64,7 @@ void FieldDecoder::DecodeCalculated(std::size_t index, ByteView bytes, Value& ou
       SetBytes(ValueKind::Text, buffers_[index], out);
       break;
     default:
-      DecodeOne(index, column.valueType, result, out);
+      DecodeOne(index, type, result, out);
   }
 }
 

@@ -24,7 +24,7 @@ void Append(const ByteView& bytes, std::string& out) {
 
 }  // namespace
 
-ByteView LongValueBytes(const Database& db, const ByteView& field, std::string& chain) {
+ByteView LongValueBytes(const Database& db, ByteView field, std::string& chain) {
   std::uint32_t header = field.U32(0);
   std::size_t length = header & kLengthMask;
   // No value can be longer than the file that holds it; this also bounds the chain below.

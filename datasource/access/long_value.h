@@ -11,6 +11,6 @@ namespace velmora::access {
 // another page, or in a chain of rows. Gives the whole value, of any length: a view of the
 // row or page holding it when it is in one piece (no copy), otherwise of `chain`, filled
 // with it. The view is valid while `field`'s row and the database's pages are.
-ByteView LongValueBytes(const Database& db, const ByteView& field, std::string& chain);
+ByteView LongValueBytes(const Database& db, ByteView field, std::string& chain);
 
 }  // namespace velmora::access
