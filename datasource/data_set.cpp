@@ -73,8 +73,8 @@ std::size_t DataSet::FieldIndex(std::string_view fieldName) {
   for (std::size_t step = 0; step < count; ++step) {
     std::size_t index = nextFieldHint_ + step;
     if (index >= count) index -= count;
-    // Names come as the table spells them nearly always; the exact match is the cheap test.
-    if (fields_[index].FieldName == fieldName || EqualsIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
+    // One inline pass over a few bytes: an exact comparison first would be a call to memcmp.
+    if (EqualsIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
       nextFieldHint_ = index + 1 < count ? index + 1 : 0;
       return index;
     }
