@@ -49,6 +49,39 @@ int SignificantDigits(std::string_view scientific) {
   return static_cast<int>(e) - (e > 1 ? 1 : 0);  // less the point, when there is one
 }
 
+std::string_view DecimalDigits(unsigned __int128 magnitude, char (&buffer)[40]) {
+  std::size_t start = sizeof buffer;
+  do {
+    buffer[--start] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return {buffer + start, sizeof buffer - start};
+}
+
+// Amounts and measures, the doubles tables mostly hold, have a few decimal places: such a value
+// is written from that whole number of hundredths (or tenths...) with no digit search. The
+// division back checks that the value is the double nearest to the decimal, which then has
+// the value's rounding to `precision` digits as its digits (see AppendGeneral). False, with
+// nothing written, for any other value.
+bool AppendFewDecimals(std::string& out, double value, int precision) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMostPlaces = 4;
+  const double magnitude = std::fabs(value);
+  for (int places = 0; places <= kMostPlaces; ++places) {
+    const double scaled = magnitude * kPowersOfTen[places];
+    if (!(scaled < kPowersOfTen[precision])) return false;  // more digits than the precision
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    if (static_cast<double>(whole) != scaled || static_cast<double>(whole) / kPowersOfTen[places] != magnitude) {
+      continue;
+    }
+    char buffer[40];
+    AppendScaled(out, value < 0, DecimalDigits(whole, buffer), places);
+    return true;
+  }
+  return false;
+}
+
 // The general number format of the original platform: fixed notation while the integer
 // digits fit the precision and the value is at least 0.00001, scientific otherwise
 // ("1.5E20", "1E-6"), trailing zeros never written.
@@ -65,6 +98,7 @@ void AppendGeneral(std::string& out, double value, int precision) {
     out += '0';
     return;
   }
+  if (AppendFewDecimals(out, value, precision)) return;
   char buffer[64];
   const double magnitude = std::fabs(value);
   // The shortest digits that read back as the value are what rounding to `precision` digits
@@ -99,15 +133,6 @@ void AppendGeneral(std::string& out, double value, int precision) {
   } else {
     AppendScaled(out, false, digits, static_cast<int>(digits.size()) - 1 - exponent);
   }
-}
-
-std::string_view DecimalDigits(unsigned __int128 magnitude, char (&buffer)[40]) {
-  std::size_t start = sizeof buffer;
-  do {
-    buffer[--start] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  return {buffer + start, sizeof buffer - start};
 }
 
 }  // namespace

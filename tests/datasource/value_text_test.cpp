@@ -44,6 +44,11 @@ TEST(ValueTextTest, Double) {
           {5e-324, "4.94065645841247E-324"},
           // Shortest digits within the precision are the rounded ones; more are rounded,
           // and so is every subnormal, whose shortest digits may lie off the rounded ones.
+          // A few decimal places, found as a whole number of their units.
+          {-1234.5678, "-1234.5678"},
+          {0.0125, "0.0125"},
+          {0.0001, "0.0001"},
+          {99999999999999.9, "99999999999999.9"},
           {123456789012.345, "123456789012.345"},
           {1234567890.1234567, "1234567890.12346"},
           {1.0000000000000002, "1"},
