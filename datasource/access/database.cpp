@@ -93,10 +93,9 @@ void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
   // Decoded pages live in memory of their own; the stored ones are read ahead a chunk at a
   // time into one buffer and decoded from there, so the scan neither maps the file's pages
   // nor holds the table twice. The header page is not decoded: Page() serves its own copy.
-  constexpr std::uint32_t kChunkPages = DecodedPages::kChunkPages;
   const std::uint32_t end = std::min(pageCount_, first + count);
-  for (std::uint32_t chunk = std::max(first, 1u); chunk < end; chunk += kChunkPages) {
-    const std::uint32_t chunkEnd = std::min(end, chunk + kChunkPages);
+  for (std::uint32_t chunk = std::max(first, 1u); chunk < end; chunk += kPrefetchPages) {
+    const std::uint32_t chunkEnd = std::min(end, chunk + kPrefetchPages);
     // Each read ahead is ended, also when decoding fails: one left open would keep every
     // later scan from reading ahead.
     bytes_.ReadAhead(chunk * pageSize, (chunkEnd - chunk) * pageSize);

@@ -29,6 +29,8 @@ public:
   std::uint32_t pageCount() const { return pageCount_; }
 
   ByteView Page(std::uint32_t number) const;
+  // How many neighbouring pages a scan brings in at once: one chunk of decoded pages.
+  static constexpr std::uint32_t kPrefetchPages = DecodedPages::kChunkPages;
   // Brings pages [first, first + count) in ahead of reading them all.
   void Prefetch(std::uint32_t first, std::uint32_t count) const;
   // Lets pages [first, first + count) go once read: views into them become invalid, and a

@@ -48,11 +48,10 @@ void ScanTable(const Database& db, const TableDefinition& table,
   // Pages are taken in chunks of neighbours: each chunk is mapped (or decrypted) in one go
   // and let go once its rows are read, so a scan holds a chunk of the table, not all of it.
   // No view into a page outlives the row it was handed out for.
-  constexpr std::size_t kChunkPages = 256;
   std::size_t start = 0;
   while (start < pages.size()) {
     std::size_t end = start + 1;
-    while (end < pages.size() && end - start < kChunkPages && pages[end] == pages[end - 1] + 1) ++end;
+    while (end < pages.size() && end - start < Database::kPrefetchPages && pages[end] == pages[end - 1] + 1) ++end;
     const auto count = static_cast<std::uint32_t>(end - start);
     ChunkHold hold(db, pages[start], count);
     for (std::size_t i = start; i < end; ++i) {
