@@ -93,11 +93,17 @@ public:
 
 private:
   // Most appends are a few bytes (a cell, a piece of markup), where a call to memcpy costs
-  // more than the copy: up to 16 bytes go as two overlapping fixed-size moves.
+  // more than the copy: up to 32 bytes go as two overlapping fixed-size moves.
   static void CopyBytes(void* to, const void* from, std::size_t bytes) {
     auto* out = static_cast<unsigned char*>(to);
     const auto* in = static_cast<const unsigned char*>(from);
-    if (bytes >= 8 && bytes <= 16) {
+    if (bytes > 16 && bytes <= 32) {
+      unsigned char head[16], tail[16];
+      std::memcpy(head, in, 16);
+      std::memcpy(tail, in + bytes - 16, 16);
+      std::memcpy(out, head, 16);
+      std::memcpy(out + bytes - 16, tail, 16);
+    } else if (bytes >= 8 && bytes <= 16) {
       std::uint64_t head, tail;
       std::memcpy(&head, in, 8);
       std::memcpy(&tail, in + bytes - 8, 8);
