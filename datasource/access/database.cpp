@@ -85,36 +85,23 @@ ByteView Database::Page(std::uint32_t number) const {
 
 void Database::Prefetch(std::uint32_t first, std::uint32_t count) const {
   const std::size_t pageSize = format_->pageSize;
-  if (!codec_) {
-    // Read into a buffer rather than mapped page by page: see FileBytes.
-    bytes_.ReadAhead(first * pageSize, count * pageSize);
-    return;
-  }
-  // Decoded pages live in memory of their own; the stored ones are read ahead a chunk at a
-  // time into one buffer and decoded from there, so the scan neither maps the file's pages
-  // nor holds the table twice. The header page is not decoded: Page() serves its own copy.
-  const std::uint32_t end = std::min(pageCount_, first + count);
-  for (std::uint32_t chunk = std::max(first, 1u); chunk < end; chunk += kPrefetchPages) {
-    const std::uint32_t chunkEnd = std::min(end, chunk + kPrefetchPages);
-    // Each read ahead is ended, also when decoding fails: one left open would keep every
-    // later scan from reading ahead.
-    bytes_.ReadAhead(chunk * pageSize, (chunkEnd - chunk) * pageSize);
-    try {
-      decoded_->DecodeChunk(chunk, chunkEnd - chunk);
-    } catch (...) {
-      bytes_.EndReadAhead();
-      throw;
-    }
-    bytes_.EndReadAhead();
+  // Read into a buffer rather than mapped page by page: see FileBytes.
+  bytes_.ReadAhead(first * pageSize, count * pageSize);
+  if (!codec_) return;
+  // Decoded pages go to a chunk buffer of their own, decoded from the bytes just read. The
+  // header page is not decoded: Page() serves its own copy.
+  const std::uint32_t from = std::max(first, 1u);
+  try {
+    if (from < first + count) decoded_->DecodeChunk(from, first + count - from);
+  } catch (...) {
+    bytes_.EndReadAhead();  // one left open would keep every later scan from reading ahead
+    throw;
   }
 }
 
 void Database::Release(std::uint32_t first, std::uint32_t count) const {
-  if (codec_) {
-    decoded_->Release(first, count);
-  } else {
-    bytes_.EndReadAhead();
-  }
+  if (codec_) decoded_->Release(first, count);
+  bytes_.EndReadAhead();
 }
 
 bool Database::HasPassword() const { return !storedPassword_.empty(); }

@@ -31,7 +31,8 @@ public:
   ByteView Page(std::uint32_t number) const;
   // How many neighbouring pages a scan brings in at once: one chunk of decoded pages.
   static constexpr std::uint32_t kPrefetchPages = DecodedPages::kChunkPages;
-  // Brings pages [first, first + count) in ahead of reading them all.
+  // Brings pages [first, first + count), count at most kPrefetchPages, in ahead of reading
+  // them all. Each Prefetch that returns is matched by a Release of the same pages.
   void Prefetch(std::uint32_t first, std::uint32_t count) const;
   // Lets pages [first, first + count) go once read: views into them become invalid, and a
   // later Page() maps or decodes them again.
