@@ -39,6 +39,10 @@ std::uint64_t MarkupBytes(std::uint64_t word) {
          ZeroBytes((word | 4 * kEveryByte) ^ ('&' * kEveryByte));
 }
 
+// Words are read and written in memory order, first byte lowest: the platforms we build for
+// are little-endian, as the rest of the program already assumes.
+static_assert(std::endian::native == std::endian::little);
+
 template <class Word>
 Word Load(const char* bytes) {
   Word word;
@@ -52,11 +56,7 @@ Word Load(const char* bytes) {
 // stalls the load that follows.
 std::uint64_t LoadWord(std::string_view text, std::size_t at, std::size_t count) {
   const char* const bytes = text.data() + at;
-  if constexpr (std::endian::native != std::endian::little) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-    return word;
-  } else if (count == 8) {
+  if (count == 8) {
     return Load<std::uint64_t>(bytes);
   } else if (text.size() >= 8) {
     return Load<std::uint64_t>(bytes + count - 8) >> (8 * (8 - count));
@@ -69,13 +69,7 @@ std::uint64_t LoadWord(std::string_view text, std::size_t at, std::size_t count)
 }
 
 // Stores a word made by LoadWord back as bytes, all eight of them.
-void StoreWord(char* to, std::uint64_t word) {
-  if constexpr (std::endian::native != std::endian::little) {
-    for (int i = 0; i < 8; ++i) to[i] = static_cast<char>(word >> (8 * i));
-  } else {
-    std::memcpy(to, &word, sizeof word);
-  }
-}
+void StoreWord(char* to, std::uint64_t word) { std::memcpy(to, &word, sizeof word); }
 
 // The first of the word's bytes that has its top bit set.
 std::size_t FirstMarkedByte(std::uint64_t marks) { return static_cast<std::size_t>(std::countr_zero(marks)) / 8; }
