@@ -138,14 +138,11 @@ std::vector<DateTimeText::Piece> DateTimeText::Compile(std::string_view pattern)
 }
 
 DateTimeText::DateTimeText(const DateTimePatterns& patterns)
-    : date_(Compile(patterns.shortDate)),
+    : names_(patterns),
+      date_(Compile(patterns.shortDate)),
       time_(Compile(patterns.longTime)),
       amPm_{InAsciiCase(patterns.amText, false), InAsciiCase(patterns.pmText, false),
-            InAsciiCase(patterns.amText, true), InAsciiCase(patterns.pmText, true)},
-      monthNames_(patterns.monthNames),
-      shortMonthNames_(patterns.shortMonthNames),
-      dayNames_(patterns.dayNames),
-      shortDayNames_(patterns.shortDayNames) {}
+            InAsciiCase(patterns.amText, true), InAsciiCase(patterns.pmText, true)} {}
 
 void DateTimeText::AppendPieces(std::string& out, const std::vector<Piece>& pieces, const DateTimeParts& t) const {
   for (const Piece& piece : pieces) {
@@ -159,9 +156,9 @@ void DateTimeText::AppendPieces(std::string& out, const std::vector<Piece>& piec
           AppendPadded(out, number, piece.width);
         } else if (piece.field == Field::Day) {
           const int weekday = DayOfWeek(t.year, t.month, t.day);
-          out += piece.width == 3 ? shortDayNames_[weekday] : dayNames_[weekday];
+          out += piece.width == 3 ? names_.shortDayNames[weekday] : names_.dayNames[weekday];
         } else {
-          out += piece.width == 3 ? shortMonthNames_[t.month - 1] : monthNames_[t.month - 1];
+          out += piece.width == 3 ? names_.shortMonthNames[t.month - 1] : names_.monthNames[t.month - 1];
         }
         break;
       }
@@ -193,11 +190,6 @@ void DateTimeText::Append(std::string& out, const DateTimeParts& value) const {
   if (value.hour == 0 && value.minute == 0 && value.second == 0 && value.nanosecond == 0) return;
   out += ' ';
   AppendPieces(out, time_, value);
-}
-
-void AppendDateTimeText(std::string& out, const DateTimeParts& value,
-                        const DateTimePatterns& patterns) {
-  DateTimeText(patterns).Append(out, value);
 }
 
 }  // namespace velmora

@@ -48,13 +48,10 @@ private:
   static std::vector<Piece> Compile(std::string_view pattern);
   void AppendPieces(std::string& out, const std::vector<Piece>& pieces, const DateTimeParts& value) const;
 
+  DateTimePatterns names_;  // for the names of days and months
   std::vector<Piece> date_;
   std::vector<Piece> time_;
   std::array<std::string, 4> amPm_;  // am, pm in lower case, then in upper case
-  std::array<std::string, 12> monthNames_;
-  std::array<std::string, 12> shortMonthNames_;
-  std::array<std::string, 7> dayNames_;
-  std::array<std::string, 7> shortDayNames_;
 };
 
 // Appends the display text of one value: what the opened table shows for it and the page
@@ -68,7 +65,5 @@ void AppendSingleText(std::string& out, float value);
 void AppendCurrencyText(std::string& out, std::int64_t tenThousandths);
 void AppendDecimalText(std::string& out, const DecimalValue& value);
 void AppendGuidText(std::string& out, const std::array<std::uint8_t, 16>& storageBytes);
-void AppendDateTimeText(std::string& out, const DateTimeParts& value,
-                        const DateTimePatterns& patterns);
 
 }  // namespace velmora

@@ -54,7 +54,7 @@ TEST(DateTimeTextTest, PatternsLiteralsAndMidnight) {
     patterns.shortDate = c.shortDate;
     patterns.longTime = c.longTime;
     std::string out;
-    AppendDateTimeText(out, c.value, patterns);
+    DateTimeText(patterns).Append(out, c.value);
     EXPECT_EQ(out, c.expected);
   }
 }
@@ -67,12 +67,12 @@ TEST(DateTimeTextTest, UsesTheLocaleTextsHandedOver) {
   patterns.pmText = "下午";
   patterns.shortDayNames[1] = "周二";
   std::string out;
-  AppendDateTimeText(out, {2024, 3, 5, 9, 0, 0, 0}, patterns);
+  DateTimeText(patterns).Append(out, {2024, 3, 5, 9, 0, 0, 0});
   out += '|';
-  AppendDateTimeText(out, {2024, 3, 5, 21, 30, 0, 0}, patterns);
+  DateTimeText(patterns).Append(out, {2024, 3, 5, 21, 30, 0, 0});
   out += '|';
   patterns.shortDate = "ddd";
-  AppendDateTimeText(out, {2024, 3, 5, 0, 0, 0, 0}, patterns);
+  DateTimeText(patterns).Append(out, {2024, 3, 5, 0, 0, 0, 0});
   EXPECT_EQ(out, "2024/3/5 上午 9:00:00|2024/3/5 下午 9:30:00|周二");
 }
 
