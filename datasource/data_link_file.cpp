@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <stdexcept>
-#include <vector>
 
 #include "access/utf8_append.h"
 #include "ascii_case.h"
 #include "blank_trim.h"
+#include "read_to_end.h"
 
 namespace velmora {
 namespace {
@@ -63,20 +63,12 @@ std::string ReadDataLinkFile(const std::string& path) {
     ::close(fd);
     ThrowMalformed(path, "不是普通文件");
   }
-  std::vector<std::uint8_t> bytes(kMaxDataLinkBytes + 1);
-  std::size_t size = 0;
-  while (size < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-    if (got < 0) {
-      ::close(fd);
-      ThrowMalformed(path, "无法读取");
-    }
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
-  }
+  std::string bytes;
+  const int error = ReadToEnd(fd, kMaxDataLinkBytes, bytes);
   ::close(fd);
-  if (size > kMaxDataLinkBytes) ThrowMalformed(path, "文件过大");
-  return ParseDataLinkBytes(std::span(bytes.data(), size), path);
+  if (error != 0) ThrowMalformed(path, "无法读取");
+  if (bytes.size() > kMaxDataLinkBytes) ThrowMalformed(path, "文件过大");
+  return ParseDataLinkBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, path);
 }
 
 ResolvedConnectionString ResolveConnectionString(std::string_view connectionString) {

@@ -17,6 +17,7 @@
 #include "page_output.h"
 #include "password_prompt.h"
 #include "progress_meter.h"
+#include "read_to_end.h"
 #include "system_date_time_patterns.h"
 #include "user_table_names.h"
 
@@ -28,17 +29,7 @@ std::string ConnectionStringFromFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) throw std::runtime_error("找不到文件 '" + path + "'");
   std::string text;
-  int error = fd < 0 ? errno : 0;
-  char buffer[4096];
-  while (error == 0) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got > 0) {
-      text.append(buffer, static_cast<std::size_t>(got));
-    } else if (errno != EINTR) {
-      error = errno;
-    }
-  }
+  const int error = fd < 0 ? errno : ReadToEnd(fd, text.max_size(), text);
   if (fd >= 0) ::close(fd);
   if (error != 0) throw std::runtime_error("无法读取文件 '" + path + "': " + std::strerror(error));
   if (text.ends_with('\n')) text.pop_back();
