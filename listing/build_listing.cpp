@@ -18,9 +18,9 @@ void AppendLine(PageText& out, std::string_view line) {
 }
 
 void AppendNumber(PageText& out, int value) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  constexpr std::size_t kLongestInt = 11;  // "-2147483648"
+  char* const start = out.Reserve(kLongestInt);
+  out.Commit(static_cast<std::size_t>(std::to_chars(start, start + kLongestInt, value).ptr - start));
 }
 
 void AppendTableOpening(PageText& out, const ListingOptions& options) {
