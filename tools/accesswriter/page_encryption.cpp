@@ -181,7 +181,7 @@ void PageEncryption::MakeAgile(const std::string& password, int keyBytes, const 
 
     // Version 4.4 and its reserved 0x40, then the XML descriptor.
     std::vector<std::uint8_t> info = {4, 0, 4, 0, 0x40, 0, 0, 0};
-    info.insert(info.end(), xml.begin(), xml.end());
+    AppendBytes(info, {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()});
     headerInfo_ = {static_cast<std::uint8_t>(info.size()), static_cast<std::uint8_t>(info.size() >> 8)};
     AppendBytes(headerInfo_, info);
     agile_ = std::make_unique<velmora::access::AgileCodec>(pageKey, hash, keySalt, encodingKey_,
