@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>
@@ -6,9 +7,8 @@
 
 namespace velmora {
 
-// Our stand-in for the Jet/ACE OLE DB provider: opens "Data Source" with our Access reader.
-// Security as Jet has it without a workgroup file: only the user "Admin" with an empty
-// password, and the file's database password from "Jet OLEDB:Database Password".
+// Jet's own format: opens "Data Source" with our Access reader, with the file's database
+// password from "Jet OLEDB:Database Password". The account is checked before (jet_provider).
 std::unique_ptr<Provider> OpenAccessProvider(const ProviderRequest& request);
 
 }  // namespace velmora

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date/Time display text from Qt-style patterns, the system's short date and long time.
 #include <charconv>
 #include <cstdlib>

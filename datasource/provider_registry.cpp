@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "provider_registry.h"
 
 #include <stdexcept>
 
-#include "access_provider.h"
 #include "ascii_case.h"
+#include "jet_provider.h"
 #include "odbc_provider.h"
 
 namespace velmora {
@@ -24,10 +25,10 @@ struct Registration {
 // Every provider we stand in for, by the name a connection string gives; "MSDASQL" is ADO's
 // bridge to ODBC.
 constexpr Registration kProviders[] = {
-    {"Microsoft.Jet.OLEDB.4.0", OpenAccessProvider},
-    {"Microsoft.Jet.OLEDB.3.51", OpenAccessProvider},
-    {"Microsoft.ACE.OLEDB.12.0", OpenAccessProvider},
-    {"Microsoft.ACE.OLEDB.16.0", OpenAccessProvider},
+    {"Microsoft.Jet.OLEDB.4.0", OpenJetProvider},
+    {"Microsoft.Jet.OLEDB.3.51", OpenJetProvider},
+    {"Microsoft.ACE.OLEDB.12.0", OpenJetProvider},
+    {"Microsoft.ACE.OLEDB.16.0", OpenJetProvider},
     {"MSDASQL", OpenOdbc},
     {"MSDASQL.1", OpenOdbc},
 };

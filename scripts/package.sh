@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds both programs and makes the Debian package
 # build/velmora_VERSION_amd64.deb from them.
 set -euo pipefail

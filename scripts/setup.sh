@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages from packages.txt that are missing, then configures and
 # builds into the given folder. Sourced by the scripts here; quiet and fast when all is there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: once as built, once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer (libraries and their tests), then the
 # fuzzers for a short fixed budget.

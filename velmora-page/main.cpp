@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-page: the wizard's road from a data source to the page text, without the window.
 #include <cstdio>
 #include <exception>

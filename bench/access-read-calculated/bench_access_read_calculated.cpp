@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads every value of the writer's 100,000 x 20 table with nine more columns, one of each
 // type a calculated column can give (Text, Memo, Yes/No, Date/Time, Long, Double, Single,
 // Currency, Decimal), turning each into its text. The nine are calculated columns in one

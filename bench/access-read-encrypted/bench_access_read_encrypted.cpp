@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's 1,000,000 x 5 table written twice as an Access 2010 file: once in the clear,
 // once encrypted with Agile AES-256/SHA-512 under a password. Each is read as the window
 // reads a table: connection string, connection, data set, then every field of every record

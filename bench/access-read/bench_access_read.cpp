@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads every value of the writer's benchmark tables into memory as text and times it
 // against libmdb's mdb-export of the same table to /dev/null, in the same run.
 // Goals: time <= 0.25 x mdb-export's; peak resident memory of the read <= 2 x the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the 1,000,000-row benchmark database, timed against the least any writer of it
 // must do: produce the same cell texts and write a file of the same size page by page. The
 // ratio is what encoding rows and pages costs on top; the peak resident memory of the

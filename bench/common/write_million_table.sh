@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by a benchmark's run.sh: writes the Access writer's 1,000,000 x 5 table "Bench" to
 # $1 unless it is there already.
 write_million_table() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a table reads it whole into a snapshot of display texts; the generator then asks
 // for every field of every record by name. Measured: that open plus one full walk. Reference,
 // in the same run: formatting the same values, the least any reader must do.

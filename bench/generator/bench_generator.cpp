@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generation speed of the page text against a plain memcpy of a buffer of the same size,
 // and the peak memory of one generation against the page size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a 1,000,000-row PostgreSQL table through ODBC into a snapshot, against psql copying
 // the same table out as text (the least a client can do to get every value). Memory: the peak
 // of one opening, against the size of the table's text.

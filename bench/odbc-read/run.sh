@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a throwaway PostgreSQL server with the benchmark's table, runs the benchmark against
 # it and removes the server however the run ends.
 set -euo pipefail

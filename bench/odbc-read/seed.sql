@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- One table of the size the benchmark reads: 1,000,000 rows of five usual columns.
 CREATE TABLE t (
   id integer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-page writing the writer's 1,000,000 x 5 table "Bench" as a table-style HTML page to a
 // file, the whole process from start to exit, against mdb-export writing the same table to a
 // file in the same run. Both read every value of the file and write it out as text.

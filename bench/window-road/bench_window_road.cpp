@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's whole road on the writer's 1,000,000 x 5 Access table, as a user takes it:
 // the connection string in eddb, open, choose the table, move every field across, Next, and
 // Next again until the page is in the output box. Timed against mdb-export of the same

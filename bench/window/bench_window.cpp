@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Next on a large table, from the click until the page is in the output box,
 // against the work it cannot avoid measured in the same run: generating the page over the same
 // opened table and handing the same bytes to a box of its own. A ratio near 1 means the window

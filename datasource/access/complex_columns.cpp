@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/complex_columns.h"
 
 #include "access/field_decoder.h"

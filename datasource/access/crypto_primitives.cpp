@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/crypto_primitives.h"
 
 #include <openssl/evp.h>

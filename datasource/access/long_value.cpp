@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/long_value.h"
 
 #include "access/data_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/office_page_codecs.h"
 
 #include <openssl/crypto.h>

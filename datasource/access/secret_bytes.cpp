@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/secret_bytes.h"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/table_scan.h"
 
 #include "access/data_page.h"

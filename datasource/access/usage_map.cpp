@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/usage_map.h"
 
 #include "access/data_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "odbc_get_data.h"
 
 #include <algorithm>

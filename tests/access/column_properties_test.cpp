@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The property blob of a table (MSysObjects.LvProp): the names chunk, then one chunk per
 // column whose entries name a property by its index in the names.
 #include <gtest/gtest.h>

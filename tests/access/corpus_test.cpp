@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real Access files: our reader against libmdb's tools, and our own expectations where
 // libmdb is known to be wrong (BigInt, Date/Time Extended, complex and calculated columns,
 // dates before 1900, characters outside the BMP).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are not databases, cut short, or with bytes overwritten: the reader must refuse
 // them with an AccessError naming the file, or read exactly what the intact file holds. It
 // must never crash, hang, or let any other exception out.

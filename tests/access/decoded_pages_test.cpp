@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoded pages of an encoded file: whatever mix of chunks, single reads and releases a
 // reader goes through, every page it is shown holds that page's own plain bytes, and a view
 // stays valid until a release covers its page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell decoding above the single-type decoders: calculated columns' wrapper, Yes/No from the
 // null mask, and refusal of bytes that cannot be the column's value.
 #include <gtest/gtest.h>

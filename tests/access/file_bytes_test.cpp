@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mapped file's bytes read ahead of a scan: whatever range is asked for, read ahead or
 // not, the bytes are the file's.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "libmdb_oracle.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every fixture our writer makes, read back: the catalog, the columns and every cell must
 // be what the writer was given.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // access-write as the build and the benchmarks call it: exit status, the reason on standard
 // error, and no output file when it fails.
 #include <gtest/gtest.h>

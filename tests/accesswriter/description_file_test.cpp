@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description file access-write reads: every statement, the cell escapes, and errors
 // that name their line.
 #include <gtest/gtest.h>

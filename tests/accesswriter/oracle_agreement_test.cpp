@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every fixture database must read back as described through two readers that are not
 // ours: mdb-reader (Node.js) and libmdb's command line tools.
 #include <gtest/gtest.h>

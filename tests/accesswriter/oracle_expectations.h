@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each independent reader must print for a cell our writer stored, including the known
 // faults of each reader (noted where they apply). An empty result means they agree.
 #pragma once

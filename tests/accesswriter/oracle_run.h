@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the independent Access readers (libmdb's tools, mdb-reader under Node.js) and
 // collecting what they print.
 #pragma once

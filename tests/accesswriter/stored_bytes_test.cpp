@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes the writer stores for single values, where the readers we compare against cannot
 // tell: both read a Date/Time before 1899-12-30 with a time of day wrongly, and neither shows
 // which text form was chosen.

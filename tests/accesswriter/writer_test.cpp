@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of the written files that no reader shows by its values: same description,
 // same bytes; no file left behind by a failure; the usage map form chosen by table size.
 #include <gtest/gtest.h>

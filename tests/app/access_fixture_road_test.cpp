@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole road over the Access writer's fixtures: choose a file, open it (with or without
 // the login), pick a table and fields, lay out the page, generate and copy; and what the
 // window keeps when opening fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wizard over real Access files: opening a database fills the table list with its user
 // tables, choosing one lists its fields, and Next writes its records.
 #include <QDir>

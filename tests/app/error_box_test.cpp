@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error box: the application title, and the box shown for a failure that ends a handler or
 // escapes an event function, after which the program goes on.
 #include <QTest>

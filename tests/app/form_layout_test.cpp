@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it is first shown: every control's parent, place, caption or contents, keyboard
 // order and starting state, the font's measure, the pictures and resizing.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login dialog: what it shows, where the focus starts, the length limit, and what OK, Cancel
 // and Esc hand back.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole road once against a PostgreSQL server through ODBC: an ODBC string typed into the
 // data source box, the login dialog answered, a table chosen, its page generated and copied.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs Qt draws follow the desktop's language: registered twice, under a Chinese and
 // under an English locale, and each run expects the texts of its own language. The login
 // dialog's texts are the program's own and stay as they are.

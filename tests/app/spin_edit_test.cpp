@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin box: what typing takes, stepping within the range, correction on leaving, and the
 // value of texts that are not integers.
 #include <QLineEdit>

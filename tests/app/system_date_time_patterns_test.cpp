@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time-zone parts are dropped from the system's time pattern; quoted text stays.
 #include <QTest>
 

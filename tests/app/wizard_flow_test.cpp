@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wizard's walk through its pages: page moves, the style switch, choosing a table and
 // arranging its fields, generating into the output box, copying, access keys and the failures
 // the user meets on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads pages in a real browser, headless, and gives back the document each one built, in
 // the browser's own serialization.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages made over the window's road, put on a loopback web server that sends them as an
 // ordinary server sends a saved page (text/html, no charset), loaded in headless Chromium and
 // Firefox; what each browser built must be the template with every value in its place, shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages the browser test serves, made over the window's road: our writer's database,
 // opened by a connection and a data set as the window opens them, laid out by the generator
 // in HTML format.

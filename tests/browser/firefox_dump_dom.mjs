@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firefox's counterpart of `chromium-headless-shell --dump-dom`: loads each URL in headless
 // Firefox and writes the document it built, serialized, to the file named after it.
 //   node firefox_dump_dom.mjs FIREFOX EMPTY_PROFILE_DIR URL OUT [URL OUT]...

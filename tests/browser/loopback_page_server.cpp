@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "loopback_page_server.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A web server for the pages of one folder, on a free port of 127.0.0.1, as an ordinary server
 // sends a saved page: "Content-Type: text/html" with no charset, so the browser has only the
 // page's own words to go by. Anything but a file of the folder is 404.

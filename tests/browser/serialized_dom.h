@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree a browser built, read back from its own serialization of the document (what
 // Chromium's --dump-dom prints and what outerHTML gives). That text is regular: lower-case
 // names, every attribute double-quoted, every non-void element closed, text escaped with a

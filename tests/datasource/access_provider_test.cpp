@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Access provider end to end: connection string → connection → opened table → display
 // text, on our writer's fixtures and (when present) on files made by Access itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-stop rule of failure messages, shared by the error box and the command.
 #include <gtest/gtest.h>
 

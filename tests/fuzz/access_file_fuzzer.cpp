@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes as an Access file. Open, check a password, list the catalog and
 // read every row of every table. Refusals (AccessError) are fine; anything else is a bug.
 #include <cstddef>

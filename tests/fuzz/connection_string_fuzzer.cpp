@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes as what a user types into the connection string box, and as the
 // contents of a data link file. Refusals (std::runtime_error) are fine; a crash, or a quoted
 // path that no longer names its file, is a bug.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run_fuzz.sh FUZZER WORK_DIR SECONDS [SEED_DIR...]
 # Fuzzes for a fixed time from the seeds; any crash, leak, timeout or out-of-memory report
 # fails, and libFuzzer leaves the input in WORK_DIR (keep it in tests/fuzz/regressions/).

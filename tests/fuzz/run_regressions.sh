@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run_regressions.sh FUZZER DIR: replays every input that once made the fuzzer fail.
 set -eu
 fuzzer=$1 dir=$2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the generator walks the record source: call order, progress, the record count read
 // once, and errors passed through as thrown.
 

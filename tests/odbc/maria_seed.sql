@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The MariaDB database the ODBC tests read: MySQL's own kinds (unsigned integers up to 2^64-1,
 -- BIT, YEAR, ENUM, fractional DATETIME), names quoted with backticks, a view.
 CREATE TABLE kinds (

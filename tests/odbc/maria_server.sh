@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A throwaway MariaDB server for the ODBC tests.
 #   maria_server.sh start STATE_FILE [SEED.sql...]  a fresh data dir in a temp dir, the server on
 #                                                  127.0.0.1 at a free port and a socket in the

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- Tables the ODBC provider tests read: one column per kind of value, NULLs, Chinese text and
 -- the characters a page must escape; views and a table in another schema for the list.
 CREATE TABLE kinds (

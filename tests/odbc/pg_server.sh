@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A throwaway PostgreSQL cluster for the ODBC tests and benchmarks.
 #   pg_server.sh start STATE_FILE [SEED.sql...]  initdb in a fresh temp dir, start on 127.0.0.1
 #                                               at a free port, create the login role, run the

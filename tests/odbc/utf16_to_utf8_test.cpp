@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ODBC's wide text (SQLWCHAR, little-endian here) goes through the reader's UTF-16 decoder.
 #include <gtest/gtest.h>
 

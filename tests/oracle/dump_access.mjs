@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what the independent reader mdb-reader sees in an Access file, as one JSON object:
 //   { password, tables, systemTables, linkedTables,
 //     data: { TABLE: { columns: [{name, type, size, precision?, scale?}], rowCount, rows: [[...]] } } }

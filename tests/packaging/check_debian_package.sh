@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from the build tree, unpacks it into a temporary folder and writes a
 # page with the unpacked command:
 #   check_debian_package.sh BUILD_DIR SAMPLE_DATABASE SAMPLE_DESCRIPTION

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary folder and checks what a desktop needs is there and valid:
 #   check_install.sh BUILD_DIR
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Just enough JSON to read what the Access readers print: objects keep their key order,
 // numbers keep their text so no digit is lost before a comparison, and control characters
 // inside strings are taken as they are, since mdb-json writes them raw.

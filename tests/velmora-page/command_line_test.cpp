@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options: what wrong usage says and its status, what --help and --version print.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road from the data source: listing tables and fields, the fields of the page, and the
 // failures, each with the error box's text on standard error and status 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --login on a terminal: the password is asked for and read with echo off, and the echo is back
 // afterwards.
 #include <gtest/gtest.h>

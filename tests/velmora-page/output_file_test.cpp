@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --output: the page appears whole under its name or not at all; an older page survives every
 // failure, and no temporary file is left behind.
 #include <gtest/gtest.h>

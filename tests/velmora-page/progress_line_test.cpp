@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line: records done of the count, the rate and the time left.
 #include <gtest/gtest.h>
 

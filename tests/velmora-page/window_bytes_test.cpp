@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both roads to one page: the window driven by its controls and the command given the same
 // choices write the same bytes (the window's text is what its output box holds, as UTF-8).
 #include <QListWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // access-dump: what our Access reader sees in a file.
 //   access-dump [--password P] FILE          the catalog, "name<TAB>type" per line
 //   access-dump [--password P] FILE TABLE    the table's rows, one JSON object per line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an Access database file holds, as our writer takes it: tables of typed columns whose
 // cells are given as text (the same text a description file carries), plus the catalog's
 // saved queries and linked tables and an optional database password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large databases for the benchmarks, generated row by row as they are written.
 #pragma once
 

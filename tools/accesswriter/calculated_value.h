@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of a calculated column's cell: the result as Access keeps it, between 16
 // bytes and its length in front and 3 bytes behind.
 #pragma once

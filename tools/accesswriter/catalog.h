@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MSysObjects, the catalog every reader starts from: one row per container, table, saved
 // query and linked table. Its definition is always on page 2.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The property blob Access keeps for a table in MSysObjects.LvProp. We write only what a
 // reader needs: each calculated column's ResultType and Expression.
 #pragma once

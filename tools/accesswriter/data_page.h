@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page of rows: header, row offset table growing down from the header, rows growing up
 // from the page end. Table data, long values and usage maps all live in such pages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form of a database description that access-write reads. UTF-8, one statement a
 // line, fields separated by tabs; blank lines and lines starting with # are ignored:
 //

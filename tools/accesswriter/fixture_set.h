@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixture databases the tests of every Access reader use: small files, one concern
 // each, listed with what they hold in README.md.
 #pragma once

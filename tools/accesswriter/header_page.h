@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 0: engine name, file generation, code page, sort order, creation date and the
 // database password, the settings part hidden under the fixed RC4 key as Access does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sizes and offsets that differ between the file generations, chosen once per file.
 #pragma once
 

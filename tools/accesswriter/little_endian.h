@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every multi-byte number in an Access file is little-endian, whatever the machine.
 #pragma once
 

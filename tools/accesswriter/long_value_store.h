@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memo and OLE values kept outside their row, on long value pages: one row on a shared page
 // when the value fits a page, else a chain of page-sized pieces each naming the next.
 #pragma once

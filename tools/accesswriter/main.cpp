@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // access-write: writes Access database files for tests, the sample and benchmarks.
 #include <cstdio>
 #include <exception>

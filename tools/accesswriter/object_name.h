@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access compares object and column names without regard to the case of ASCII letters.
 #pragma once
 

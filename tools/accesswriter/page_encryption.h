@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Office encryption of an Ace file's pages under the database password, as Access 2007 and
 // later do it: fresh random salts and keys for every file, the header's encryption info
 // describing them, every page but the header encrypted on its way to the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output file seen as numbered pages: pages are handed out in order and written at
 // their place whenever they are complete, so a table of any size streams through a few
 // page buffers instead of being held in memory.

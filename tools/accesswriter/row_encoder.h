@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns one row of cell texts into the bytes of a stored row: column count, fixed-size
 // values, variable-size values, their offsets (last first) and the null mask. Long values
 // stay in the row while it remains small, otherwise they go to the long value store.

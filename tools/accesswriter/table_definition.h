@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table definition: counts, the two usage map pointers, one block per column, the
 // column names. Written over as many pages as it needs, each naming the next.
 #pragma once

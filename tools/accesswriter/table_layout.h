@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each column of a table sits in a row: fixed-size columns at fixed offsets after the
 // column count, variable-size columns by their number in the row's offset table.
 #pragma once

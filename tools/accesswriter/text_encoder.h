@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text as a file generation stores it: Jet 4 in UCS-2 (little-endian UTF-16 code units,
 // optionally in the compressed one-byte form), Jet 3 in the database's code page.
 #pragma once

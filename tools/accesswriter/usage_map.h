@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table's page usage map, the list readers follow to find its data pages: a bitmap kept
 // in the map row while the pages lie close together, otherwise (the reference form) a list
 // of map pages each covering a fixed run of the file.

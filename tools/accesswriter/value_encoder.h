@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored bytes of one fixed-size value, parsed from its text notation (see Cell).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paints the window's pictures and the program's icon for the desktop's menus:
 //   draw-pictures app/resources packaging/hicolor
 // Run it again after changing a picture and commit the files it writes; the window compiles the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the window and photographs each page from the screen, the way a user sees it.
 #include <QDir>
 #include <QListWidget>

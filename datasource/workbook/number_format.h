@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace velmora::workbook {
+
+// Whether a number shown with this format is a date or a time: one of the built-in date and
+// time formats (14–22, 27–36, 45–47, 50–58, the last ones the Chinese, Japanese and Korean
+// date formats), or a format code with y, m, d, h or s outside quoted text, [brackets] and
+// escaped characters. `code` is empty for a built-in format the workbook does not spell out.
+bool IsDateTimeFormat(std::uint32_t id, std::string_view code);
+
+}  // namespace velmora::workbook
