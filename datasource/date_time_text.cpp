@@ -103,11 +103,13 @@ std::vector<DateTimeText::Piece> DateTimeText::Compile(std::string_view pattern)
         field(c == 'd' ? Field::Day : Field::Month, used);
         break;
       case 'y':
-        if (run >= 4) {
-          used = 4;
+        // "yy" writes the year in full too. Many locales' short dates (en_US, de_DE, ko_KR)
+        // have a two-digit year, and on the page 1915 and 2015 would then be the same text:
+        // a birth date or a contract date would lose its century. Every road from a table to
+        // the page writes its dates here, so this is the one place for the rule.
+        if (run >= 2) {
+          used = run >= 4 ? 4 : 2;
           field(Field::Year, 4);
-        } else if (run >= 2) {
-          field(Field::YearOfCentury, 2);
         } else {
           used = 1;
           literal() += c;
@@ -164,7 +166,6 @@ void DateTimeText::AppendPieces(std::string& out, const std::vector<Piece>& piec
         break;
       }
       case Field::Year: AppendPadded(out, t.year, 4); break;
-      case Field::YearOfCentury: AppendPadded(out, std::abs(t.year) % 100, 2); break;
       case Field::Hour12: AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, piece.width); break;
       case Field::Hour: AppendPadded(out, t.hour, piece.width); break;
       case Field::Minute: AppendPadded(out, t.minute, piece.width); break;

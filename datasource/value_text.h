@@ -12,7 +12,8 @@ namespace velmora {
 
 // How dates and times are written: Qt-style patterns (d dd M MM yy yyyy, h hh H HH m mm s ss
 // z zzz AP ap, '...' literals), taken by the window from the system locale so that this
-// library stays free of Qt. The names serve ddd/dddd/MMM/MMMM and AP/ap.
+// library stays free of Qt. The names serve ddd/dddd/MMM/MMMM and AP/ap. "yy" is written as
+// "yyyy" (see DateTimeText).
 struct DateTimePatterns {
   std::string shortDate = "yyyy/M/d";
   std::string longTime = "H:mm:ss";
@@ -29,7 +30,8 @@ struct DateTimePatterns {
 };
 
 // Dates and times written by a set of patterns, each pattern worked out once rather than for
-// every value: a table may hold millions of them.
+// every value: a table may hold millions of them. The year is always written with four
+// digits, also where the pattern has two, so that no date on the page loses its century.
 class DateTimeText {
 public:
   explicit DateTimeText(const DateTimePatterns& patterns);
@@ -38,7 +40,7 @@ public:
 
 private:
   enum class Field : std::uint8_t {
-    Literal, Day, Month, Year, YearOfCentury, Hour12, Hour, Minute, Second, Millisecond, AmPmLower, AmPmUpper,
+    Literal, Day, Month, Year, Hour12, Hour, Minute, Second, Millisecond, AmPmLower, AmPmUpper,
   };
   // A field in `width` places (3 and 4 are names for days and months), or literal text.
   struct Piece {

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system_date_time_patterns.h"
 
-#include <QLocale>
-
-velmora::DateTimePatterns SystemDateTimePatterns() {
-  const QLocale locale = QLocale::system();
+velmora::DateTimePatterns LocaleDateTimePatterns(const QLocale& locale) {
   velmora::DateTimePatterns patterns;
   patterns.shortDate = locale.dateFormat(QLocale::ShortFormat).toStdString();
   patterns.longTime = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)).toStdString();
@@ -22,6 +19,8 @@ velmora::DateTimePatterns SystemDateTimePatterns() {
   }
   return patterns;
 }
+
+velmora::DateTimePatterns SystemDateTimePatterns() { return LocaleDateTimePatterns(QLocale::system()); }
 
 QString WithoutTimeZone(const QString& pattern) {
   QString result;

@@ -20,15 +20,15 @@ TEST(DateTimeTextTest, PatternsLiteralsAndMidnight) {
       {"yyyy/M/d", "H:mm:ss", {2024, 3, 5, 0, 0, 0, 0}, "2024/3/5"},
       {"yyyy/M/d", "H:mm:ss", {2024, 3, 5, 0, 0, 0, 1}, "2024/3/5 0:00:00"},
       {"yyyy/M/d", "H:mm:ss", {1899, 12, 30, 0, 0, 1, 0}, "1899/12/30 0:00:01"},
-      {"dd.MM.yy", "HH:mm", {2009, 1, 2, 8, 5, 0, 0}, "02.01.09 08:05"},
+      {"dd.MM.yyyy", "HH:mm", {2009, 1, 2, 8, 5, 0, 0}, "02.01.2009 08:05"},
       {"yyyy-MM-dd", "h:m:s", {100, 1, 1, 1, 2, 3, 0}, "0100-01-01 1:2:3"},
       {"d/M/yyyy", "hh:mm:ss", {9999, 12, 31, 23, 59, 59, 0}, "31/12/9999 23:59:59"},
       // Twelve-hour clock once an AM/PM field is present.
-      {"M/d/yy", "h:mm:ss AP", {2024, 3, 5, 0, 5, 0, 0}, "3/5/24 12:05:00 AM"},
-      {"M/d/yy", "h:mm:ss AP", {2024, 3, 5, 13, 0, 1, 0}, "3/5/24 1:00:01 PM"},
-      {"M/d/yy", "hh:mm ap", {2024, 3, 5, 12, 30, 0, 0}, "3/5/24 12:30 pm"},
-      {"M/d/yy", "HH:mm A", {2024, 3, 5, 13, 0, 1, 0}, "3/5/24 13:00 PM"},
-      {"M/d/yy", "h:mm a", {2024, 3, 5, 9, 0, 1, 0}, "3/5/24 9:00 am"},
+      {"M/d/yyyy", "h:mm:ss AP", {2024, 3, 5, 0, 5, 0, 0}, "3/5/2024 12:05:00 AM"},
+      {"M/d/yyyy", "h:mm:ss AP", {2024, 3, 5, 13, 0, 1, 0}, "3/5/2024 1:00:01 PM"},
+      {"M/d/yyyy", "hh:mm ap", {2024, 3, 5, 12, 30, 0, 0}, "3/5/2024 12:30 pm"},
+      {"M/d/yyyy", "HH:mm A", {2024, 3, 5, 13, 0, 1, 0}, "3/5/2024 13:00 PM"},
+      {"M/d/yyyy", "h:mm a", {2024, 3, 5, 9, 0, 1, 0}, "3/5/2024 9:00 am"},
       // Quoted literals; '' is one quote inside and outside them.
       {"yyyy'年'M'月'd'日'", "H'时'mm'分'", afternoon, "2024年3月5日 14时07分"},
       {"'o''clock' yyyy", "H''mm", afternoon, "o'clock 2024 14'07"},
@@ -36,7 +36,6 @@ TEST(DateTimeTextTest, PatternsLiteralsAndMidnight) {
       {"'d M y'", "'H'", afternoon, "d M y H"},
       // Letters that are no field are written as they stand.
       {"yyyy x y", "H", afternoon, "2024 x y 14"},
-      {"yyy", "H", afternoon, "24y 14"},
       // Milliseconds: "z" without trailing zeros, "zzz" three digits.
       {"d", "s.z", {2024, 3, 5, 0, 0, 9, 50'000'000}, "5 9.05"},
       {"d", "s.z", {2024, 3, 5, 0, 0, 9, 123'456'789}, "5 9.123"},
@@ -54,6 +53,44 @@ TEST(DateTimeTextTest, PatternsLiteralsAndMidnight) {
     DateTimePatterns patterns;
     patterns.shortDate = c.shortDate;
     patterns.longTime = c.longTime;
+    std::string out;
+    DateTimeText(patterns).Append(out, c.value);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+// A two-digit year would make 1915 and 2015 the same text; everything else in the pattern stays.
+TEST(DateTimeTextTest, YearAlwaysInFull) {
+  struct Case {
+    std::string shortDate;
+    DateTimeParts value;
+    std::string expected;
+  };
+  const DateTimeParts early{1915, 1, 1, 0, 0, 0, 0};
+  const DateTimeParts late{2035, 6, 8, 0, 0, 0, 0};
+  const Case cases[] = {
+      {"M/d/yy", early, "1/1/1915"},
+      {"M/d/yy", late, "6/8/2035"},
+      {"dd.MM.yy", early, "01.01.1915"},
+      {"yy. M. d.", late, "2035. 6. 8."},
+      {"yy", {5, 1, 1, 0, 0, 0, 0}, "0005"},
+      // Quoted text stays as it is, a quoted yy too.
+      {"d.MM.yy 'г'.", early, "1.01.1915 г."},
+      {"'yy' yy", late, "yy 2035"},
+      {"yy'yy'yy", late, "2035yy2035"},
+      {"yy''yy", late, "2035'2035"},
+      // Four digits already: unchanged.
+      {"yyyy/MM/dd", early, "1915/01/01"},
+      {"yyyy'年'M'月'd'日'", late, "2035年6月8日"},
+      // One y is no field, for Qt as here; three are a year and one such letter.
+      {"d y M", early, "1 y 1"},
+      {"yyy", late, "2035y"},
+      {"yyyyy", late, "2035y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shortDate + " -> " + c.expected);
+    DateTimePatterns patterns;
+    patterns.shortDate = c.shortDate;
     std::string out;
     DateTimeText(patterns).Append(out, c.value);
     EXPECT_EQ(out, c.expected);
