@@ -82,10 +82,13 @@ const QString kUnicodeTable = QStringLiteral("统计 [表] 'Ünïcode' \"q\"");
 const QString kUnicodeName = QStringLiteral("名称 [含] 'Quote' \"双\"");
 const QString kUnicodeNote = QStringLiteral("备注 😀");
 
-// The date and time text the system locale gives, worked out by Qt rather than by the reader.
+// The date and time text the system locale gives, worked out by Qt rather than by the reader;
+// the page writes the year in full where the locale has two digits.
 QString SystemDateTimeText(const QDateTime& moment) {
   const QLocale locale = QLocale::system();
-  QString text = locale.toString(moment.date(), QLocale::ShortFormat);
+  QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+  if (!dateFormat.contains(QLatin1String("yyyy"))) dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  QString text = locale.toString(moment.date(), dateFormat);
   if (moment.time() != QTime(0, 0)) {
     text += QLatin1Char(' ') + locale.toString(moment.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
   }
