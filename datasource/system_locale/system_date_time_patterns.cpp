@@ -32,6 +32,14 @@ QString WithoutTimeZone(const QString& pattern) {
     } else if (!quoted && c == QLatin1Char('t')) {
       while (result.endsWith(QLatin1Char(' '))) result.chop(1);
       while (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('t')) ++i;
+      // Some locales set the zone in brackets, "(t)" or "[t]": they go with it.
+      const QChar next = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
+      if ((result.endsWith(QLatin1Char('(')) && next == QLatin1Char(')')) ||
+          (result.endsWith(QLatin1Char('[')) && next == QLatin1Char(']'))) {
+        result.chop(1);
+        ++i;
+        while (result.endsWith(QLatin1Char(' '))) result.chop(1);
+      }
       // A zone in front gives up the spaces after it instead.
       if (result.isEmpty()) {
         while (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char(' ')) ++i;

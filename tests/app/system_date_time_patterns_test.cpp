@@ -73,6 +73,11 @@ private slots:
         {"HH'h't mm", "HH'h' mm"},
         {"HH 'at' mm", "HH 'at' mm"},  // a quoted t is text
         {"ap h'点'mm'分' t", "ap h'点'mm'分'"},
+        {"H:mm:ss (t)", "H:mm:ss"},    // es_ES
+        {"Bh:mm:ss [t]", "Bh:mm:ss"},  // zh_TW
+        {"[t] HH:mm", "HH:mm"},
+        {"HH:mm (tt", "HH:mm ("},      // no closing bracket: not the zone's
+        {"(HH t)", "(HH)"},
         {"", ""},
     };
     for (const Case& c : cases) {
