@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Reads a Debian copyright file with python-debian's parser (strict: the machine-readable
-format 1.0, nothing unknown) and checks the package's files are under GPL-3.0+ with a holder,
-and that the licence is spelled out once.
+"""Reads a Debian copyright file with python-debian's parser (strict: a paragraph lacking a
+field it must have fails) and checks it is in the machine-readable format 1.0, that the
+package's files are under GPL-3.0+ with a holder, and that the licence is spelled out once.
    check_copyright.py COPYRIGHT_FILE"""
 import sys
 
@@ -10,6 +10,9 @@ from debian.copyright import Copyright
 with open(sys.argv[1], encoding="utf-8") as f:
     copyright = Copyright(f, strict=True)
 problems = []
+# The parser only warns about a Format it does not know.
+if copyright.header.format != "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/":
+    problems.append(f"Format is {copyright.header.format!r}, not machine-readable format 1.0")
 for path in ("usr/bin/velmora", "usr/bin/velmora-page", "usr/share/man/man1/velmora.1.gz"):
     files = copyright.find_files_paragraph(path)
     if files is None or files.license.synopsis != "GPL-3.0+" or not files.copyright:
