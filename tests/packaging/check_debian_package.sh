@@ -72,16 +72,15 @@ for program in velmora velmora-page; do
   fi
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$tmp/man-messages") ||
     fail "man -l $program.1.gz exited with status $?"
-  [[ -s "$tmp/man-messages" ]] && fail "man -l $program.1.gz: $(cat "$tmp/man-messages")"
+  if [[ -s "$tmp/man-messages" ]]; then fail "man -l $program.1.gz: $(cat "$tmp/man-messages")"; fi
   grep -qE "^ +$program +- " <<<"$text" || fail "$program.1.gz's NAME does not name $program"
 done
 
-# Debian's checker: no error, no warning, and no informational tag either.
+# Debian's checker: no error, no warning, and no informational tag either (none is left over).
 if command -v lintian >/dev/null; then
   if report=$(lintian --fail-on none --display-info "$deb"); then
-    [[ -n "$report" ]] && echo "$report"
     while read -r line; do
-      [[ "$line" == [EWI]:* ]] && fail "lintian: $line"
+      if [[ "$line" == [EWI]:* ]]; then fail "lintian: $line"; fi
     done <<<"$report"
   else
     fail "lintian could not check the package"
