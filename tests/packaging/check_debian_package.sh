@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the Debian package from the build tree, unpacks it into a temporary folder and writes a
-# page with the unpacked command:
+# Makes the Debian package from the build tree, unpacks it into a temporary folder, checks its
+# licence, changelog and manual pages, runs Debian's checker on it and writes a page with the
+# unpacked command:
 #   check_debian_package.sh BUILD_DIR SAMPLE_DATABASE SAMPLE_DESCRIPTION
 set -euo pipefail
 build=$1
@@ -34,6 +35,60 @@ for file in usr/bin/velmora usr/bin/velmora-page usr/share/applications/org.velm
   [[ -f "$root/$file" ]] || fail "not in the package: $file"
 done
 
+# The licence in Debian's machine-readable form: every file under GPL-3.0+, whose text the file
+# points to where Debian keeps it.
+copyright=$root/usr/share/doc/velmora/copyright
+if [[ ! -f "$copyright" ]]; then
+  fail "no usr/share/doc/velmora/copyright"
+else
+  grep -qF '"/usr/share/common-licenses/GPL-3"' "$copyright" ||
+    fail "the copyright file does not point to /usr/share/common-licenses/GPL-3"
+  if /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null; then
+    /usr/bin/python3 "$(dirname "$0")/check_copyright.py" "$copyright" ||
+      fail "the copyright file is not as Debian's format wants"
+  else
+    echo "skipped: the copyright file's format, python3-debian (its parser) not installed"
+  fi
+fi
+
+# A native package's changelog: its latest entry carries the package's version.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$tmp/changelog
+if gzip -dc "$root/usr/share/doc/velmora/changelog.gz" >"$changelog" 2>/dev/null; then
+  [[ $(dpkg-parsechangelog -l "$changelog" -S Source) == velmora ]] || fail "the changelog is not velmora's"
+  latest=$(dpkg-parsechangelog -l "$changelog" -S Version)
+  [[ "$latest" == "$version" ]] || fail "the changelog's latest version is $latest, the package's $version"
+else
+  fail "usr/share/doc/velmora/changelog.gz is missing or not gzip data"
+fi
+
+# Both manual pages, gzip-compressed, render under man with every groff warning on (as Debian's
+# checker runs it) and name their program.
+for program in velmora velmora-page; do
+  page=$root/usr/share/man/man1/$program.1.gz
+  if ! gzip -t "$page" 2>/dev/null; then
+    fail "usr/share/man/man1/$program.1.gz is missing or not gzip data"
+    continue
+  fi
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$tmp/man-messages") ||
+    fail "man -l $program.1.gz exited with status $?"
+  if [[ -s "$tmp/man-messages" ]]; then fail "man -l $program.1.gz: $(cat "$tmp/man-messages")"; fi
+  grep -qE "^ +$program +- " <<<"$text" || fail "$program.1.gz's NAME does not name $program"
+done
+
+# Debian's checker: no error, no warning, and no informational tag either (none is left over).
+if command -v lintian >/dev/null; then
+  if report=$(lintian --fail-on none --display-info "$deb"); then
+    while read -r line; do
+      if [[ "$line" == [EWI]:* ]]; then fail "lintian: $line"; fi
+    done <<<"$report"
+  else
+    fail "lintian could not check the package"
+  fi
+else
+  echo "skipped: lintian not installed"
+fi
+
 # The unpacked command on the sample database: a whole page with the table's rows.
 "$root/usr/bin/velmora-page" --quiet --table 员工 --style table \
   --connection "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=$sample" --output "$tmp/page.html" ||
@@ -52,5 +107,5 @@ else
   fail "no page written"
 fi
 
-((failures == 0)) && echo "the package installs both programs and its command writes the page"
+((failures == 0)) && echo "the package passes lintian, holds both programs, their manual pages, licence and changelog, and its command writes the page"
 exit $((failures > 0))

@@ -12,11 +12,14 @@ share=$tmp/usr/share
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-for file in bin/velmora bin/velmora-page share/man/man1/velmora-page.1.gz \
+compressed=(share/man/man1/velmora.1.gz share/man/man1/velmora-page.1.gz share/doc/velmora/changelog.gz)
+for file in bin/velmora bin/velmora-page "${compressed[@]}" share/doc/velmora/copyright \
     share/applications/org.velmora.Velmora.desktop share/metainfo/org.velmora.Velmora.metainfo.xml; do
   [[ -f "$tmp/usr/$file" ]] || fail "not installed: $file"
 done
-gzip -t "$tmp/usr/share/man/man1/velmora-page.1.gz" 2>/dev/null || fail "manual page is not gzip data"
+for file in "${compressed[@]}"; do
+  gzip -t "$tmp/usr/$file" 2>/dev/null || fail "$file is not gzip data"
+done
 [[ -x "$tmp/usr/bin/velmora" && -x "$tmp/usr/bin/velmora-page" ]] || fail "programs not executable"
 
 # Each icon is a PNG of the size its folder names (width and height from the IHDR chunk).
