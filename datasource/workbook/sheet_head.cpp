@@ -31,9 +31,10 @@ std::optional<CellRange> Extent(std::span<const std::uint8_t> body, bool biff8) 
 
 }  // namespace
 
-SheetHead ReadSheetHead(std::span<const std::uint8_t> stream, std::size_t bofOffset, bool biff8) {
+SheetHead ReadSheetHead(std::span<const std::uint8_t> stream, std::size_t bofOffset, bool biff8,
+                        std::size_t& budget) {
   SheetHead head;
-  SheetRecords records(stream, bofOffset);
+  SheetRecords records(stream, bofOffset, &budget);
   BiffRecord record;
   // WSBOOL comes before DIMENSIONS, and DIMENSIONS before the cells.
   while (records.Next(record)) {

@@ -16,6 +16,7 @@ struct SheetHead {
   std::optional<CellRange> extent;
 };
 
-SheetHead ReadSheetHead(std::span<const std::uint8_t> stream, std::size_t bofOffset, bool biff8);
+// `budget`: records the heads of all sheets may read together (see SheetRecords).
+SheetHead ReadSheetHead(std::span<const std::uint8_t> stream, std::size_t bofOffset, bool biff8, std::size_t& budget);
 
 }  // namespace velmora::workbook

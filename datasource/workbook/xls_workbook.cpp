@@ -49,8 +49,11 @@ public:
         globals_(ReadWorkbookGlobals(stream_, biff8ByDefault)),
         displayName_(std::move(displayName)),
         cells_(stream_, globals_) {
+    // The sheets' substreams do not overlap, so their heads together hold no more records
+    // than the stream, each at least 4 bytes long.
+    std::size_t budget = stream_.size() / 4 + globals_.sheets.size();
     for (std::size_t i = 0; i < globals_.sheets.size(); ++i) {
-      heads_.push_back(ReadSheetHead(stream_, globals_.sheetOffsets[i], globals_.biff8));
+      heads_.push_back(ReadSheetHead(stream_, globals_.sheetOffsets[i], globals_.biff8, budget));
       if (heads_.back().dialog && globals_.sheets[i].kind == SheetEntry::Kind::Worksheet) {
         globals_.sheets[i].kind = SheetEntry::Kind::Dialog;
       }
