@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 
+#include "little_endian.h"
 #include "xls_faults.h"
 
 namespace velmora::workbook {
@@ -41,18 +41,6 @@ inline constexpr std::uint16_t kTable = 0x0236;
 // The first record of Excel 2.x, 3.0 and 4.0 files, which keep the stream outside a container.
 inline constexpr std::uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409;
 }  // namespace biff
-
-inline std::uint16_t LoadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-inline std::uint32_t LoadU32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline double LoadF64(const std::uint8_t* p) {
-  double v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
 
 struct BiffRecord {
   std::uint16_t type = 0;

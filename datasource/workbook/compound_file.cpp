@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "little_endian.h"
+
 namespace velmora::workbook {
 namespace {
 
@@ -18,18 +20,6 @@ constexpr std::size_t kMiniSectorSize = 64;
 constexpr std::uint8_t kStreamEntry = 2;
 constexpr std::uint8_t kRootEntry = 5;
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t U32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-std::uint64_t U64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
 [[noreturn]] void Damaged(const char* what) { throw CompoundFileDamaged(what); }
 
 char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
@@ -43,7 +33,7 @@ bool SameName(const std::u16string& stored, std::string_view wanted) {
 }
 
 void AppendTableEntries(std::span<const std::uint8_t> sector, std::vector<std::uint32_t>& table) {
-  for (std::size_t i = 0; i + 4 <= sector.size(); i += 4) table.push_back(U32(sector.data() + i));
+  for (std::size_t i = 0; i + 4 <= sector.size(); i += 4) table.push_back(LoadU32(sector.data() + i));
 }
 
 }  // namespace
@@ -55,13 +45,13 @@ bool CompoundFile::HasSignature(std::span<const std::uint8_t> bytes) {
 CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   if (bytes.size() < kHeaderSize || !HasSignature(bytes)) Damaged("文件头不完整或不是复合文档");
   const std::uint8_t* header = bytes.data();
-  sectorShift_ = U16(header + 30);
+  sectorShift_ = LoadU16(header + 30);
   if (sectorShift_ != 9 && sectorShift_ != 12) Damaged("扇区大小无效");
-  if (U16(header + 32) != 6) Damaged("小扇区大小无效");
+  if (LoadU16(header + 32) != 6) Damaged("小扇区大小无效");
   sectorSize_ = std::size_t{1} << sectorShift_;
-  firstDirectorySector_ = U32(header + 48);
-  miniCutoff_ = U32(header + 56);
-  firstMiniTableSector_ = U32(header + 60);
+  firstDirectorySector_ = LoadU32(header + 48);
+  miniCutoff_ = LoadU32(header + 56);
+  firstMiniTableSector_ = LoadU32(header + 60);
   ReadSectorTable();
   ReadDirectory();
   ReadRootChildren();
@@ -77,7 +67,7 @@ std::span<const std::uint8_t> CompoundFile::SectorBytes(std::uint32_t sector, st
 
 void CompoundFile::ReadSectorTable() {
   const std::uint8_t* header = bytes_.data();
-  const std::uint32_t tableSectors = U32(header + 44);
+  const std::uint32_t tableSectors = LoadU32(header + 44);
   // Every sector of the table lies in the file, so a count past the file's sectors is damage.
   const std::size_t fileSectors = (bytes_.size() + sectorSize_ - 1) / sectorSize_;
   if (tableSectors > fileSectors) Damaged("扇区表的大小超出了文件");
@@ -85,10 +75,10 @@ void CompoundFile::ReadSectorTable() {
   std::vector<std::uint32_t> locations;
   locations.reserve(tableSectors);
   for (std::size_t i = 0; i < kHeaderTableEntries && locations.size() < tableSectors; ++i) {
-    locations.push_back(U32(header + 76 + 4 * i));
+    locations.push_back(LoadU32(header + 76 + 4 * i));
   }
   // Further locations sit in a chain of sectors, each ending with the next one's number.
-  std::uint32_t next = U32(header + 68);
+  std::uint32_t next = LoadU32(header + 68);
   std::vector<bool> seen(fileSectors);
   const std::size_t perSector = sectorSize_ / 4 - 1;
   while (locations.size() < tableSectors) {
@@ -97,9 +87,9 @@ void CompoundFile::ReadSectorTable() {
     seen[next] = true;
     const auto sector = SectorBytes(next, sectorSize_);
     for (std::size_t i = 0; i < perSector && locations.size() < tableSectors; ++i) {
-      locations.push_back(U32(sector.data() + 4 * i));
+      locations.push_back(LoadU32(sector.data() + 4 * i));
     }
-    next = U32(sector.data() + 4 * perSector);
+    next = LoadU32(sector.data() + 4 * perSector);
   }
 
   sectorTable_.reserve(std::size_t{tableSectors} * (sectorSize_ / 4));
@@ -165,25 +155,25 @@ void CompoundFile::ReadDirectory() {
     for (std::size_t at = 0; at + kEntrySize <= bytes.size(); at += kEntrySize) {
       const std::uint8_t* p = bytes.data() + at;
       Entry entry;
-      const std::size_t nameBytes = std::min<std::size_t>(U16(p + 64), 64);
+      const std::size_t nameBytes = std::min<std::size_t>(LoadU16(p + 64), 64);
       for (std::size_t i = 0; i + 1 < nameBytes; i += 2) {
-        const char16_t unit = static_cast<char16_t>(U16(p + i));
+        const char16_t unit = static_cast<char16_t>(LoadU16(p + i));
         if (unit == 0) break;
         entry.name.push_back(unit);
       }
       entry.type = p[66];
-      entry.left = U32(p + 68);
-      entry.right = U32(p + 72);
-      entry.child = U32(p + 76);
-      entry.start = U32(p + 116);
+      entry.left = LoadU32(p + 68);
+      entry.right = LoadU32(p + 72);
+      entry.child = LoadU32(p + 76);
+      entry.start = LoadU32(p + 116);
       // Version 3 files may leave junk in the size's high half.
-      entry.size = version3 ? U32(p + 120) : U64(p + 120);
+      entry.size = version3 ? LoadU32(p + 120) : LoadU64(p + 120);
       entries_.push_back(std::move(entry));
     }
   }
   if (entries_.empty() || entries_.front().type != kRootEntry) Damaged("找不到根目录项");
 
-  const std::uint32_t miniTableSectors = U32(header + 64);
+  const std::uint32_t miniTableSectors = LoadU32(header + 64);
   if (miniTableSectors > 0 && firstMiniTableSector_ != kEndOfChain) {
     for (std::uint32_t sector : Chain(sectorTable_, firstMiniTableSector_, miniTableSectors)) {
       AppendTableEntries(SectorBytes(sector, sectorSize_), miniTable_);
