@@ -262,6 +262,41 @@ TEST(XlsWorkbookTest, RefusalsNameTheFileAndWhatIsWrong) {
   }
 }
 
+// Past 7 MB the header no longer lists every sector of the sector table; a chain of sectors
+// lists the rest.
+TEST(XlsWorkbookTest, SectorTableListedBeyondTheHeader) {
+  constexpr std::uint16_t kRows = 60000, kColumns = 7;
+  Bytes cells;
+  cells.reserve(std::size_t{kRows} * kColumns * 18);
+  for (std::uint16_t row = 0; row < kRows; ++row) {
+    for (std::uint16_t column = 0; column < kColumns; ++column) {
+      const Bytes cell = testing::NumberCell(row, column, 0, row * 10.0 + column);
+      cells.insert(cells.end(), cell.begin(), cell.end());
+    }
+  }
+  auto image = testing::WriteCompoundFile(
+      {{"Workbook", testing::WorkbookStream(true, {}, {{testing::SheetName8(u"Big"), 0, 0, cells}})}});
+  std::uint32_t listSectors;
+  std::memcpy(&listSectors, image.bytes.data() + 72, 4);
+  ASSERT_GT(listSectors, 0u);
+
+  struct LastCell : CellSink {
+    void Cell(std::uint32_t row, std::uint32_t column, const Value& value) override {
+      ++count;
+      text = std::to_string(row) + "," + std::to_string(column) + " " + CellText(value);
+    }
+    std::size_t count = 0;
+    std::string text;
+  } sink;
+  Open(image.bytes)->ReadCells(0, sink);
+  EXPECT_EQ(sink.count, std::size_t{kRows} * kColumns);
+  EXPECT_EQ(sink.text, "59999,6 number:599996");
+
+  const std::uint32_t outside = 0x00FFFFFF;
+  std::memcpy(image.bytes.data() + 68, &outside, 4);  // where the list goes on
+  EXPECT_EQ(RefusalOf(image.bytes), "工作簿 '测试.xls' 已损坏：扇区表的位置列表不完整");
+}
+
 TEST(XlsWorkbookTest, MissingFileIsNamed) {
   try {
     OpenXlsWorkbook("/nonexistent/报表.xls");

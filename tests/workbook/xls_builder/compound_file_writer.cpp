@@ -2,7 +2,6 @@
 #include "compound_file_writer.h"
 
 #include <cstring>
-#include <stdexcept>
 
 namespace velmora::workbook::testing {
 namespace {
@@ -10,7 +9,9 @@ namespace {
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kMiniSector = 64;
 constexpr std::size_t kMiniCutoff = 4096;
-constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kTableSector = 0xFFFFFFFD, kNoEntry = 0xFFFFFFFF;
+constexpr std::size_t kHeaderList = 109;
+constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kTableSector = 0xFFFFFFFD, kListSector = 0xFFFFFFFC;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 
 void Put16(std::uint8_t* p, std::uint16_t v) { p[0] = v & 0xFF, p[1] = v >> 8; }
 void Put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
@@ -38,9 +39,8 @@ void WriteEntry(std::uint8_t* p, const std::string& name, std::uint8_t type, std
 }  // namespace
 
 void CompoundFileImage::SetNextSector(std::uint32_t sector, std::uint32_t next) {
-  std::uint32_t tableSector;
-  std::memcpy(&tableSector, bytes.data() + 76 + 4 * (sector / 128), 4);
-  Put32(bytes.data() + (tableSector + 1) * kSector + 4 * (sector % 128), next);
+  // The sector table fills the file's first sectors.
+  Put32(bytes.data() + (sector / 128 + 1) * kSector + 4 * (sector % 128), next);
 }
 
 CompoundFileImage WriteCompoundFile(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& streams) {
@@ -54,14 +54,19 @@ CompoundFileImage WriteCompoundFile(const std::vector<std::pair<std::string, std
   const std::size_t miniTableSectors = Sectors(miniSectors * 4, kSector);
   const std::size_t miniStreamSectors = Sectors(miniSectors * kMiniSector, kSector);
   const std::size_t others = directorySectors + miniTableSectors + miniStreamSectors + largeSectors;
-  std::size_t tableSectors = 1;
-  while (tableSectors * 128 < others + tableSectors) ++tableSectors;
-  if (tableSectors > 109) throw std::length_error("too large for a header-only sector table");
-  const std::size_t total = tableSectors + others;
+  // The header lists the first 109 sectors of the sector table; a chain of sectors lists the
+  // rest, 127 to a sector.
+  std::size_t tableSectors = 1, listSectors = 0;
+  for (;; ++tableSectors) {
+    listSectors = tableSectors > kHeaderList ? Sectors(tableSectors - kHeaderList, 127) : 0;
+    if (tableSectors * 128 >= others + tableSectors + listSectors) break;
+  }
+  const std::size_t total = tableSectors + listSectors + others;
 
   std::vector<std::uint32_t> table(tableSectors * 128, kFree);
   for (std::size_t i = 0; i < tableSectors; ++i) table[i] = kTableSector;
-  const auto directoryStart = static_cast<std::uint32_t>(tableSectors);
+  for (std::size_t i = 0; i < listSectors; ++i) table[tableSectors + i] = kListSector;
+  const auto directoryStart = static_cast<std::uint32_t>(tableSectors + listSectors);
   const auto miniTableStart = static_cast<std::uint32_t>(directoryStart + directorySectors);
   const auto miniStreamStart = static_cast<std::uint32_t>(miniTableStart + miniTableSectors);
   Chain(table, directoryStart, directorySectors);
@@ -103,8 +108,17 @@ CompoundFileImage WriteCompoundFile(const std::vector<std::pair<std::string, std
   Put32(file + 56, kMiniCutoff);
   Put32(file + 60, miniTableSectors > 0 ? miniTableStart : kEnd);
   Put32(file + 64, static_cast<std::uint32_t>(miniTableSectors));
-  Put32(file + 68, kEnd);
-  for (std::size_t i = 0; i < 109; ++i) Put32(file + 76 + 4 * i, i < tableSectors ? i : kFree);
+  Put32(file + 68, listSectors > 0 ? static_cast<std::uint32_t>(tableSectors) : kEnd);
+  Put32(file + 72, static_cast<std::uint32_t>(listSectors));
+  for (std::size_t i = 0; i < kHeaderList; ++i) Put32(file + 76 + 4 * i, i < tableSectors ? i : kFree);
+  for (std::size_t k = 0; k < listSectors; ++k) {
+    std::uint8_t* list = sector(tableSectors + k);
+    for (std::size_t i = 0; i < 127; ++i) {
+      const std::size_t entry = kHeaderList + 127 * k + i;
+      Put32(list + 4 * i, entry < tableSectors ? static_cast<std::uint32_t>(entry) : kFree);
+    }
+    Put32(list + 508, k + 1 < listSectors ? static_cast<std::uint32_t>(tableSectors + k + 1) : kEnd);
+  }
   for (std::size_t i = 0; i < table.size(); ++i) Put32(sector(i / 128) + 4 * (i % 128), table[i]);
   for (std::size_t i = 0; i < miniTable.size(); ++i) Put32(sector(miniTableStart + i / 128) + 4 * (i % 128), miniTable[i]);
 

@@ -10,7 +10,8 @@ namespace velmora::workbook::testing {
 
 // A version 3 compound file (512-byte sectors) holding `streams` in its root storage: streams
 // under 4096 bytes in the mini stream, as Office writes them. The sectors lie in this order:
-// sector table, directory, mini sector table, mini stream, then each large stream.
+// sector table, the list of its sectors beyond the header's 109 (files past 7 MB), directory,
+// mini sector table, mini stream, then each large stream.
 struct CompoundFileImage {
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint32_t> streamStarts;  // each stream's first (mini) sector, in the order given
