@@ -111,11 +111,17 @@ std::vector<std::uint32_t> CompoundFile::Chain(const std::vector<std::uint32_t>&
   return chain;
 }
 
-std::vector<std::uint8_t> CompoundFile::ReadChain(std::uint32_t start, std::uint64_t size) const {
+std::vector<std::uint32_t> CompoundFile::StreamChain(std::uint32_t start, std::uint64_t size) const {
   if (size > bytes_.size()) Damaged("流的长度超出了文件的大小");
   const std::size_t length = static_cast<std::size_t>(size);
-  const auto chain = Chain(sectorTable_, start, (length + sectorSize_ - 1) / sectorSize_);
+  auto chain = Chain(sectorTable_, start, (length + sectorSize_ - 1) / sectorSize_);
   if (chain.size() * sectorSize_ < length) Damaged("扇区链比流的长度短");
+  return chain;
+}
+
+std::vector<std::uint8_t> CompoundFile::ReadChain(std::uint32_t start, std::uint64_t size) const {
+  const auto chain = StreamChain(start, size);
+  const std::size_t length = static_cast<std::size_t>(size);
   std::vector<std::uint8_t> out(length);
   std::size_t done = 0;
   for (std::uint32_t sector : chain) {
@@ -207,11 +213,19 @@ const CompoundFile::Entry* CompoundFile::FindStream(std::string_view name) const
 
 bool CompoundFile::HasStream(std::string_view name) const { return FindStream(name) != nullptr; }
 
-std::vector<std::uint8_t> CompoundFile::ReadStream(std::string_view name) const {
+std::span<const std::uint8_t> CompoundFile::ReadStream(std::string_view name, std::vector<std::uint8_t>& copy) const {
   const Entry* entry = FindStream(name);
   if (entry == nullptr) Damaged("找不到所需的流");
-  if (entry->size < miniCutoff_) return ReadMiniChain(entry->start, entry->size);
-  return ReadChain(entry->start, entry->size);
+  if (entry->size < miniCutoff_) {
+    copy = ReadMiniChain(entry->start, entry->size);
+    return copy;
+  }
+  const auto chain = StreamChain(entry->start, entry->size);
+  bool inOrder = true;
+  for (std::size_t i = 1; i < chain.size() && inOrder; ++i) inOrder = chain[i] == chain[i - 1] + 1;
+  if (inOrder && !chain.empty()) return SectorBytes(chain.front(), static_cast<std::size_t>(entry->size));
+  copy = ReadChain(entry->start, entry->size);
+  return copy;
 }
 
 }  // namespace velmora::workbook

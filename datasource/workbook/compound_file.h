@@ -30,8 +30,10 @@ public:
   // Whether the root storage holds a stream of this name (letter case ignored, as the format
   // compares names).
   bool HasStream(std::string_view name) const;
-  // The stream's bytes; throws CompoundFileDamaged when its chain is damaged.
-  std::vector<std::uint8_t> ReadStream(std::string_view name) const;
+  // The stream's bytes: a view into the file when its sectors follow one another (as a stream
+  // written at once lies), else a copy made in `copy`. Throws CompoundFileDamaged when its
+  // chain is damaged.
+  std::span<const std::uint8_t> ReadStream(std::string_view name, std::vector<std::uint8_t>& copy) const;
 
 private:
   struct Entry {
@@ -45,6 +47,7 @@ private:
   std::span<const std::uint8_t> SectorBytes(std::uint32_t sector, std::size_t length) const;
   std::vector<std::uint32_t> Chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
                                    std::size_t maxLength) const;
+  std::vector<std::uint32_t> StreamChain(std::uint32_t start, std::uint64_t size) const;
   std::vector<std::uint8_t> ReadChain(std::uint32_t start, std::uint64_t size) const;
   std::vector<std::uint8_t> ReadMiniChain(std::uint32_t start, std::uint64_t size) const;
   void ReadSectorTable();

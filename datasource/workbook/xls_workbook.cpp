@@ -44,9 +44,12 @@ auto Guarded(const std::string& file, Work work) -> decltype(work()) {
 
 class XlsWorkbook final : public WorkbookReader {
 public:
-  XlsWorkbook(std::vector<std::uint8_t> stream, bool biff8ByDefault, std::string displayName)
-      : stream_(std::move(stream)),
-        globals_(ReadWorkbookGlobals(stream_, biff8ByDefault)),
+  // `container` reads the bytes `file` holds (a vector's buffer moves with it); the stream is
+  // a view into them or into `streamCopy_`.
+  XlsWorkbook(std::vector<std::uint8_t> file, const CompoundFile& container, bool biff8, std::string displayName)
+      : file_(std::move(file)),
+        stream_(container.ReadStream(biff8 ? "Workbook" : "Book", streamCopy_)),
+        globals_(ReadWorkbookGlobals(stream_, biff8)),
         displayName_(std::move(displayName)),
         cells_(stream_, globals_) {
     // The sheets' substreams do not overlap, so their heads together hold no more records
@@ -69,7 +72,9 @@ public:
   }
 
 private:
-  std::vector<std::uint8_t> stream_;
+  std::vector<std::uint8_t> file_;
+  std::vector<std::uint8_t> streamCopy_;
+  std::span<const std::uint8_t> stream_;
   WorkbookGlobals globals_;
   std::string displayName_;
   SheetCells cells_;
@@ -82,25 +87,25 @@ bool IsOldBiffStream(std::span<const std::uint8_t> bytes) {
   return type == biff::kBof2 || type == biff::kBof3 || type == biff::kBof4;
 }
 
-std::unique_ptr<WorkbookReader> Open(std::span<const std::uint8_t> bytes, const std::string& displayName) {
+std::unique_ptr<WorkbookReader> Open(std::vector<std::uint8_t> bytes, const std::string& displayName) {
   return Guarded(displayName, [&]() -> std::unique_ptr<WorkbookReader> {
     if (!CompoundFile::HasSignature(bytes)) {
       if (IsOldBiffStream(bytes)) throw XlsUnsupported("不支持 Excel 2.x–4.0 的工作簿格式");
       throw ForeignFile();
     }
-    const CompoundFile file(bytes);
+    const CompoundFile container(bytes);
     // Office 2007 and later encrypt a whole .xlsx into a compound file with these streams.
-    if (file.HasStream("EncryptionInfo") || file.HasStream("EncryptedPackage")) throw XlsProtected();
-    const bool biff8 = file.HasStream("Workbook");
-    if (!biff8 && !file.HasStream("Book")) throw ForeignFile();
-    return std::make_unique<XlsWorkbook>(file.ReadStream(biff8 ? "Workbook" : "Book"), biff8, displayName);
+    if (container.HasStream("EncryptionInfo") || container.HasStream("EncryptedPackage")) throw XlsProtected();
+    const bool biff8 = container.HasStream("Workbook");
+    if (!biff8 && !container.HasStream("Book")) throw ForeignFile();
+    return std::make_unique<XlsWorkbook>(std::move(bytes), container, biff8, displayName);
   });
 }
 
 }  // namespace
 
 std::unique_ptr<WorkbookReader> OpenXlsWorkbookBytes(std::span<const std::uint8_t> bytes, std::string displayName) {
-  return Open(bytes, displayName);
+  return Open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), displayName);
 }
 
 std::unique_ptr<WorkbookReader> OpenXlsWorkbook(const std::string& path) {
@@ -118,7 +123,7 @@ std::unique_ptr<WorkbookReader> OpenXlsWorkbook(const std::string& path) {
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     bytes.clear();  // a folder or a device: no workbook
   }
-  return Open(bytes, path);
+  return Open(std::move(bytes), path);
 }
 
 }  // namespace velmora::workbook

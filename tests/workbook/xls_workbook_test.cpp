@@ -3,6 +3,7 @@
 // sheets and defined ranges, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -260,6 +261,21 @@ TEST(XlsWorkbookTest, RefusalsNameTheFileAndWhatIsWrong) {
     SCOPED_TRACE(c.concern);
     EXPECT_EQ(RefusalOf(c.file), c.expected);
   }
+}
+
+// A stream saved in pieces: its sectors out of order in the file, read through the chain.
+TEST(XlsWorkbookTest, StreamSectorsOutOfOrder) {
+  auto image = testing::WriteCompoundFile({{"Workbook", testing::LargeWorkbookStream()}});
+  const std::uint32_t start = image.streamStarts[0];
+  const auto sectorAt = [&](std::uint32_t sector) { return image.bytes.begin() + (sector + 1) * 512; };
+  std::swap_ranges(sectorAt(start + 1), sectorAt(start + 2), sectorAt(start + 2));
+  image.SetNextSector(start, start + 2);
+  image.SetNextSector(start + 2, start + 1);
+  image.SetNextSector(start + 1, start + 3);
+  auto workbook = Open(image.bytes);
+  const Cells cells = ReadSheet(*workbook, 0);
+  EXPECT_EQ(cells, ReadSheet(*Open(testing::LargeWorkbook()), 0));
+  EXPECT_EQ(cells.size(), 600u);
 }
 
 // Past 7 MB the header no longer lists every sector of the sector table; a chain of sectors
