@@ -240,6 +240,8 @@ TEST(XlsWorkbookTest, RefusalsNameTheFileAndWhatIsWrong) {
       {"nothing", Bytes{}, "文件 '测试.xls' 不是 Excel 工作簿"},
       {"an Excel 4.0 file", Bytes{0x09, 0x04, 0x06, 0x00, 0x00, 0x04, 0x10, 0x00},
        "无法打开工作簿 '测试.xls'：不支持 Excel 2.x–4.0 的工作簿格式"},
+      {"a code page iconv does not know", testing::Biff5Workbook(12345, "S", "x"),
+       "无法打开工作簿 '测试.xls'：不支持的代码页 12345"},
       {"the header cut short", Truncated(testing::NumbersWorkbook(), 300), damaged + "文件头不完整或不是复合文档"},
       {"the sectors cut off", Truncated(testing::LargeWorkbook(), testing::LargeWorkbook().size() - 1000),
        damaged + "扇区超出了文件的末尾"},
