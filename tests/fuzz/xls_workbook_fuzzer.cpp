@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libFuzzer entry: any bytes as an .xls workbook. Open, list the sheets, ranges and extents, and
+// read the cells of the first sheets. Refusals (std::runtime_error) are fine; anything else is a bug.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+#include "xls_workbook.h"
+
+namespace {
+
+class TouchingSink : public velmora::workbook::CellSink {
+public:
+  void Cell(std::uint32_t row, std::uint32_t column, const velmora::Value& value) override {
+    // Read every view so that a dangling one shows up under AddressSanitizer.
+    total_ += row + column;
+    for (char c : value.bytes) total_ += static_cast<unsigned char>(c);
+  }
+  std::size_t total_ = 0;
+};
+
+// Reading every sheet of a file whose sheets all point at one long substream would take the
+// product of the two; a user reads one sheet at a time.
+constexpr std::size_t kSheetsRead = 8;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    auto workbook = velmora::workbook::OpenXlsWorkbookBytes(std::span(data, size), "fuzz.xls");
+    TouchingSink sink;
+    for (const auto& range : workbook->Ranges()) sink.total_ += range.sheet + range.name.size();
+    const std::size_t sheets = workbook->Sheets().size();
+    for (std::size_t i = 0; i < sheets; ++i) {
+      if (const auto extent = workbook->DeclaredExtent(i)) sink.total_ += extent->lastRow;
+    }
+    for (std::size_t i = 0; i < std::min(sheets, kSheetsRead); ++i) {
+      try {
+        workbook->ReadCells(i, sink);
+      } catch (const std::runtime_error&) {
+      }
+    }
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}

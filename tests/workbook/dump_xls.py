@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Prints what xlrd reads from a .xls workbook as JSON, for comparison with our reader: the date
+# system, the worksheets in tab order with every non-empty cell, and the workbook-level names
+# that xlrd resolves to one rectangle on one sheet. Dates are given as their serial numbers.
+import json
+import os
+import sys
+
+import xlrd
+
+KINDS = {
+    xlrd.XL_CELL_NUMBER: "number",
+    xlrd.XL_CELL_DATE: "date",
+    xlrd.XL_CELL_TEXT: "text",
+    xlrd.XL_CELL_BOOLEAN: "boolean",
+    xlrd.XL_CELL_ERROR: "error",
+}
+
+
+def cell_value(cell):
+    if cell.ctype == xlrd.XL_CELL_ERROR:
+        return xlrd.error_text_from_code.get(cell.value, "?")
+    if cell.ctype == xlrd.XL_CELL_BOOLEAN:
+        return "true" if cell.value else "false"
+    if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
+        return repr(float(cell.value))
+    return cell.value
+
+
+def main(path):
+    # xlrd writes notes (and a dump of each name it cannot resolve) to its log.
+    book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"))
+    sheets = []
+    for sheet in book.sheets():
+        cells = []
+        for row in range(sheet.nrows):
+            for column in range(sheet.ncols):
+                cell = sheet.cell(row, column)
+                if cell.ctype in KINDS:
+                    cells.append([row, column, KINDS[cell.ctype], cell_value(cell)])
+        sheets.append({"name": sheet.name, "cells": cells})
+    names = []
+    for name in book.name_obj_list:
+        if name.scope != -1 or name.builtin:
+            continue
+        try:
+            sheet, row1, row2, column1, column2 = name.area2d(clipped=False)
+        except Exception:
+            continue
+        names.append([name.name, sheet.name, row1, row2 - 1, column1, column2 - 1])
+    json.dump({"datemode": book.datemode, "sheets": sheets, "names": names}, sys.stdout, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every real .xls workbook of the shared corpus (and our test workbooks) read through the WorkbookReader interface and
+// compared cell by cell with xlrd: worksheets in tab order, defined ranges, each cell's kind
+// and value (dates through xlrd's date system).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "../access/command_output.h"
+#include "cell_collector.h"
+#include "json_value.h"
+#include "serial_date.h"
+#include "xls_fixtures.h"
+#include "xls_workbook.h"
+
+namespace velmora::workbook {
+namespace {
+
+namespace fs = std::filesystem;
+using access::RunCommand;
+using access::ShellQuote;
+
+const std::string kPython = "/usr/bin/python3";
+
+std::vector<std::string> CorpusWorkbooks() {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(VELMORA_SPREADSHEET_CORPUS)) {
+    if (entry.path().extension() == ".xls") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// xlrd's cell as our CellText: error values are texts, dates go through the shared serial rule.
+std::string OracleCellText(const JsonValue& kind, const JsonValue& value, bool date1904) {
+  if (kind.text == "number") return "number:" + NumberText(std::strtod(value.text.c_str(), nullptr));
+  if (kind.text == "date") {
+    const double serial = std::strtod(value.text.c_str(), nullptr);
+    if (const auto date = SerialToDateTime(serial, date1904)) return "date:" + DateText(*date);
+    return "number:" + NumberText(serial);
+  }
+  if (kind.text == "boolean") return "boolean:" + value.text;
+  return "text:" + value.text;  // text and error values
+}
+
+bool IsWorksheet(const SheetEntry& sheet) {
+  return sheet.kind == SheetEntry::Kind::Worksheet || sheet.kind == SheetEntry::Kind::Dialog;
+}
+
+bool XlrdAvailable() { return RunCommand(kPython + " -c 'import xlrd'").succeeded; }
+
+#define VELMORA_REQUIRE_XLRD()                                          \
+  do {                                                                  \
+    if (!XlrdAvailable()) {                                             \
+      std::printf("skipped: python3-xlrd not installed, no oracle\n");  \
+      GTEST_SKIP() << "skipped: python3-xlrd not installed, no oracle"; \
+    }                                                                   \
+  } while (false)
+
+void ExpectAgreesWithXlrd(const std::string& file) {
+  SCOPED_TRACE(file);
+  const auto dump = RunCommand(kPython + " " + ShellQuote(VELMORA_XLS_ORACLE) + " " + ShellQuote(file));
+  ASSERT_TRUE(dump.succeeded);
+  const JsonValue oracle = ParseJson(dump.output);
+  const bool date1904 = oracle["datemode"].text == "1";
+
+  auto workbook = OpenXlsWorkbook(file);
+  const auto& sheets = workbook->Sheets();
+  std::vector<std::size_t> worksheets;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    if (IsWorksheet(sheets[i])) worksheets.push_back(i);
+  }
+  const auto& oracleSheets = oracle["sheets"].items;
+  ASSERT_EQ(worksheets.size(), oracleSheets.size());
+  for (std::size_t i = 0; i < worksheets.size(); ++i) {
+    const std::size_t sheet = worksheets[i];
+    SCOPED_TRACE(sheets[sheet].name);
+    EXPECT_EQ(sheets[sheet].name, oracleSheets[i]["name"].text);
+    CellCollector ours;
+    workbook->ReadCells(sheet, ours);
+    EXPECT_TRUE(ours.rowsAscending);
+    EXPECT_FALSE(ours.cellGivenTwice);
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> expected;
+    for (const JsonValue& cell : oracleSheets[i]["cells"].items) {
+      const auto row = static_cast<std::uint32_t>(std::stoul(cell.items[0].text));
+      const auto column = static_cast<std::uint32_t>(std::stoul(cell.items[1].text));
+      expected[{row, column}] = OracleCellText(cell.items[2], cell.items[3], date1904);
+    }
+    EXPECT_EQ(ours.cells, expected);
+  }
+
+  std::set<std::tuple<std::string, std::string, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> ourRanges,
+      oracleRanges;
+  for (const DefinedRange& range : workbook->Ranges()) {
+    ourRanges.emplace(range.name, sheets[range.sheet].name, range.range.firstRow, range.range.lastRow,
+                      range.range.firstColumn, range.range.lastColumn);
+  }
+  for (const JsonValue& name : oracle["names"].items) {
+    const auto number = [&](std::size_t i) { return static_cast<std::uint32_t>(std::stoul(name.items[i].text)); };
+    oracleRanges.emplace(name.items[0].text, name.items[1].text, number(2), number(3), number(4), number(5));
+  }
+  EXPECT_EQ(ourRanges, oracleRanges);
+}
+
+TEST(XlsCorpusTest, EveryWorkbookAgreesWithXlrd) {
+  if (!fs::is_directory(VELMORA_SPREADSHEET_CORPUS)) {
+    std::printf("skipped: corpus not found\n");
+    GTEST_SKIP() << "skipped: corpus not found";
+  }
+  VELMORA_REQUIRE_XLRD();
+  const auto files = CorpusWorkbooks();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) ExpectAgreesWithXlrd(file);
+}
+
+// Our test workbooks read by xlrd too: the builder writes the format, not just what our reader
+// expects. Left out: those xlrd refuses (encrypted, no workbook) and those holding what xlrd
+// does not take (an XF the workbook lacks, a formula without its STRING, #GETTING_DATA, and
+// BIFF5 STRING records in a double-byte code page, whose length xlrd counts in characters).
+TEST(XlsCorpusTest, TestWorkbooksAgreeWithXlrd) {
+  VELMORA_REQUIRE_XLRD();
+  const std::set<std::string> readable = {"shared-strings.xls", "numbers.xls", "biff5-cp1252.xls",
+                                          "defined-names.xls", "biff5-defined-names.xls", "sheet-kinds.xls",
+                                          "rows-out-of-order.xls", "large.xls"};
+  const fs::path folder = fs::path(::testing::TempDir()) / "xls-fixtures";
+  fs::create_directories(folder);
+  std::size_t compared = 0;
+  for (const auto& fixture : testing::AllXlsFixtures()) {
+    if (!readable.count(fixture.name)) continue;
+    const fs::path file = folder / fixture.name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(fixture.bytes.data()), static_cast<std::streamsize>(fixture.bytes.size()));
+    ExpectAgreesWithXlrd(file.string());
+    ++compared;
+  }
+  EXPECT_EQ(compared, readable.size());
+}
+
+}  // namespace
+}  // namespace velmora::workbook

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The .xls reader on workbooks written record by record: what each record kind reads as,
+// sheets and defined ranges, and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "cell_collector.h"
+#include "compound_file_writer.h"
+#include "xls_fixtures.h"
+#include "xls_workbook.h"
+
+namespace velmora::workbook {
+namespace {
+
+using testing::Bytes;
+using testing::Join;
+using Cells = std::map<std::pair<std::uint32_t, std::uint32_t>, std::string>;
+
+std::unique_ptr<WorkbookReader> Open(const Bytes& bytes) { return OpenXlsWorkbookBytes(bytes, "测试.xls"); }
+
+Cells ReadSheet(WorkbookReader& workbook, std::size_t sheet) {
+  CellCollector collector;
+  workbook.ReadCells(sheet, collector);
+  EXPECT_TRUE(collector.rowsAscending);
+  EXPECT_FALSE(collector.cellGivenTwice);
+  return collector.cells;
+}
+
+TEST(XlsWorkbookTest, CellsReadAsTheyShow) {
+  struct Case {
+    const char* concern;
+    Bytes file;
+    Cells expected;
+  };
+  const Case cases[] = {
+      {"shared strings across CONTINUE records, the flag switching, runs and phonetic data skipped",
+       testing::SharedStringsWorkbook(),
+       {{{0, 0}, "text:Hello"},
+        {{0, 1}, "text:中文文本"},
+        {{0, 2}, "text:abcdef中国"},
+        {{0, 3}, "text:Rich"},
+        {{0, 4}, "text:XY"},
+        {{0, 5}, "text:日本ok"},
+        {{1, 0}, "text:标签"},
+        {{1, 1}, "text:plain"},
+        {{1, 2}, "text:富文本"}}},
+      {"NUMBER, RK as integer, hundredths and double, MULRK; blanks and an embedded chart give nothing",
+       testing::NumbersWorkbook(),
+       {{{0, 0}, "number:3.5"},
+        {{0, 1}, "number:100"},
+        {{0, 2}, "number:123.45"},
+        {{0, 3}, "number:1.5"},
+        {{0, 4}, "number:0.0125"},
+        {{1, 0}, "number:-7"},
+        {{1, 2}, "number:1"},
+        {{1, 3}, "number:2.5"},
+        {{1, 4}, "number:-3"},
+        {{2, 4}, "number:-0.001"}}},
+      {"formulas as their last results",
+       testing::FormulasWorkbook(),
+       {{{0, 0}, "number:42"},
+        {{0, 1}, "text:公式结果"},
+        {{0, 2}, "text:shared"},
+        {{0, 3}, "boolean:true"},
+        {{0, 4}, "text:#DIV/0!"},
+        {{0, 5}, "text:"},
+        {{1, 0}, "text:abc定义完"},
+        {{1, 1}, "date:2023-03-15 00:00:00.000"},
+        {{1, 3}, "number:8"}}},
+      {"booleans and every error value",
+       testing::BooleansAndErrorsWorkbook(),
+       {{{0, 0}, "boolean:true"},
+        {{0, 1}, "boolean:false"},
+        {{1, 0}, "text:#NULL!"},
+        {{1, 1}, "text:#DIV/0!"},
+        {{1, 2}, "text:#VALUE!"},
+        {{1, 3}, "text:#REF!"},
+        {{1, 4}, "text:#NAME?"},
+        {{1, 5}, "text:#NUM!"},
+        {{1, 6}, "text:#N/A"},
+        {{1, 7}, "text:#GETTING_DATA"}}},
+      {"dates by XF and FORMAT in the 1900 system, day 60 kept",
+       testing::DatesWorkbook(false),
+       {{{0, 0}, "number:45000"},
+        {{0, 1}, "date:2023-03-15 00:00:00.000"},
+        {{0, 2}, "date:2023-03-15 12:00:00.000"},
+        {{0, 3}, "number:45000"},
+        {{0, 4}, "date:1900-02-29 00:00:00.000"},
+        {{0, 5}, "number:45000"},
+        {{0, 6}, "date:2023-03-15 00:00:00.000"},
+        {{0, 7}, "number:-1"},
+        {{0, 8}, "number:45000"}}},
+      {"dates in the 1904 system",
+       testing::DatesWorkbook(true),
+       {{{0, 0}, "number:45000"},
+        {{0, 1}, "date:2027-03-16 00:00:00.000"},
+        {{0, 2}, "date:2027-03-16 12:00:00.000"},
+        {{0, 3}, "number:45000"},
+        {{0, 4}, "date:1904-03-01 00:00:00.000"},
+        {{0, 5}, "number:45000"},
+        {{0, 6}, "date:2027-03-16 00:00:00.000"},
+        {{0, 7}, "number:-1"},
+        {{0, 8}, "number:45000"}}},
+      {"BIFF5 text in code page 936",
+       testing::Biff5Workbook(936, "\xB9\xA4\xD7\xF7\xB1\xED", "\xD6\xD0\xCE\xC4"),
+       {{{0, 0}, "text:中文"}, {{0, 1}, "text:中文"}, {{0, 2}, "date:2023-03-15 00:00:00.000"}, {{1, 0}, "text:中文"}}},
+      {"BIFF5 text in code page 1252",
+       testing::Biff5Workbook(1252, "Caf\xE9", "\x80 5"),
+       {{{0, 0}, "text:€ 5"}, {{0, 1}, "text:€ 5"}, {{0, 2}, "date:2023-03-15 00:00:00.000"}, {{1, 0}, "text:€ 5"}}},
+      {"rows out of order put in order, a formula's text found after it",
+       testing::RowsOutOfOrderWorkbook(),
+       {{{1, 0}, "text:late"}, {{2, 1}, "number:21"}, {{5, 0}, "number:50"}, {{5, 1}, "number:51"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.concern);
+    auto workbook = Open(c.file);
+    ASSERT_EQ(workbook->Sheets().size(), 1u);
+    EXPECT_EQ(ReadSheet(*workbook, 0), c.expected);
+    EXPECT_EQ(ReadSheet(*workbook, 0), c.expected);  // read again: the same
+  }
+}
+
+TEST(XlsWorkbookTest, Biff5SheetNamesInTheirCodePage) {
+  EXPECT_EQ(Open(testing::Biff5Workbook(936, "\xB9\xA4\xD7\xF7\xB1\xED", "x"))->Sheets()[0].name, "工作表");
+  EXPECT_EQ(Open(testing::Biff5Workbook(1252, "Caf\xE9", "x"))->Sheets()[0].name, "Café");
+}
+
+TEST(XlsWorkbookTest, SheetKindsInTabOrderWithTheirDeclaredExtent) {
+  auto workbook = Open(testing::SheetKindsWorkbook());
+  using Kind = SheetEntry::Kind;
+  const std::vector<std::pair<std::string, Kind>> expected = {
+      {"Visible", Kind::Worksheet}, {"隐藏", Kind::Worksheet}, {"Chart", Kind::Chart},
+      {"Macro", Kind::Macro},       {"Dialog", Kind::Dialog}, {"Module", Kind::Macro}};
+  ASSERT_EQ(workbook->Sheets().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(workbook->Sheets()[i].name, expected[i].first);
+    EXPECT_EQ(workbook->Sheets()[i].kind, expected[i].second) << expected[i].first;
+  }
+  const auto extent = workbook->DeclaredExtent(0);
+  ASSERT_TRUE(extent.has_value());
+  EXPECT_EQ(extent->firstRow, 1u);
+  EXPECT_EQ(extent->lastRow, 3u);
+  EXPECT_EQ(extent->firstColumn, 2u);
+  EXPECT_EQ(extent->lastColumn, 4u);
+  EXPECT_FALSE(workbook->DeclaredExtent(1).has_value());  // DIMENSIONS of an empty sheet
+  EXPECT_FALSE(workbook->DeclaredExtent(2).has_value());  // none at all
+}
+
+TEST(XlsWorkbookTest, DefinedNamesOfOneRectangleOnOneSheet) {
+  struct Expected {
+    std::string name;
+    std::size_t sheet;
+    CellRange range;
+  };
+  struct Case {
+    const char* concern;
+    Bytes file;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      // Left out: built-in Print_Area, a sheet's local name, two areas, three sheets, another
+      // workbook, a constant.
+      {"BIFF8 through EXTERNSHEET and SUPBOOK",
+       testing::DefinedNamesWorkbook(),
+       {{"客户表", 0, {0, 9, 0, 3}}, {"One", 2, {4, 4, 2, 2}}, {"Hidden", 2, {2, 3, 0, 0}}}},
+      {"BIFF5 with the sheets in the reference", testing::Biff5DefinedNamesWorkbook(), {{"Range5", 1, {1, 3, 0, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.concern);
+    auto workbook = Open(c.file);
+    const auto& ranges = workbook->Ranges();
+    ASSERT_EQ(ranges.size(), c.expected.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i].name, c.expected[i].name);
+      EXPECT_EQ(ranges[i].sheet, c.expected[i].sheet);
+      EXPECT_EQ(ranges[i].range.firstRow, c.expected[i].range.firstRow) << ranges[i].name;
+      EXPECT_EQ(ranges[i].range.lastRow, c.expected[i].range.lastRow) << ranges[i].name;
+      EXPECT_EQ(ranges[i].range.firstColumn, c.expected[i].range.firstColumn) << ranges[i].name;
+      EXPECT_EQ(ranges[i].range.lastColumn, c.expected[i].range.lastColumn) << ranges[i].name;
+    }
+  }
+}
+
+std::string RefusalOf(const Bytes& file) {
+  try {
+    auto workbook = Open(file);
+    for (std::size_t i = 0; i < workbook->Sheets().size(); ++i) {
+      CellCollector collector;
+      workbook->ReadCells(i, collector);
+    }
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(read without complaint)";
+}
+
+Bytes Truncated(Bytes file, std::size_t size) {
+  file.resize(size);
+  return file;
+}
+
+// The large workbook with one link of its stream's sector chain changed.
+Bytes WithChainLink(std::uint32_t fromStep, std::uint32_t toStep) {
+  auto image = testing::WriteCompoundFile({{"Workbook", testing::LargeWorkbookStream()}});
+  const std::uint32_t start = image.streamStarts[0];
+  image.SetNextSector(start + fromStep, toStep == 0xFFFFFFFE || toStep > 0xFFFF ? toStep : start + toStep);
+  return image.bytes;
+}
+
+Bytes OneSheetOf(const Bytes& cells, const Bytes& globals = {}) {
+  return testing::XlsFile(testing::WorkbookStream(true, globals, {{testing::SheetName8(u"S"), 0, 0, cells}}), true);
+}
+
+Bytes WithFirstSheetAt(std::uint32_t offset) {
+  Bytes stream = testing::WorkbookStream(true, {}, {{testing::SheetName8(u"S"), 0, 0, {}}});
+  // The globals' BOF takes 20 bytes; the BOUNDSHEET's offset field follows its 4-byte header.
+  std::memcpy(stream.data() + 24, &offset, 4);
+  return testing::XlsFile(stream, true);
+}
+
+TEST(XlsWorkbookTest, RefusalsNameTheFileAndWhatIsWrong) {
+  using testing::Body;
+  using testing::Record;
+  struct Case {
+    const char* concern;
+    Bytes file;
+    std::string expected;
+  };
+  const std::string damaged = "工作簿 '测试.xls' 已损坏：";
+  const Case cases[] = {
+      {"FILEPASS", testing::ProtectedWorkbook(), "工作簿 '测试.xls' 受密码保护，无法打开"},
+      {"an encrypted .xlsx", testing::EncryptedPackageFile(), "工作簿 '测试.xls' 受密码保护，无法打开"},
+      {"a compound file without a workbook", testing::WordDocumentFile(), "文件 '测试.xls' 不是 Excel 工作簿"},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "文件 '测试.xls' 不是 Excel 工作簿"},
+      {"nothing", Bytes{}, "文件 '测试.xls' 不是 Excel 工作簿"},
+      {"an Excel 4.0 file", Bytes{0x09, 0x04, 0x06, 0x00, 0x00, 0x04, 0x10, 0x00},
+       "无法打开工作簿 '测试.xls'：不支持 Excel 2.x–4.0 的工作簿格式"},
+      {"a code page iconv does not know", testing::Biff5Workbook(12345, "S", "x"),
+       "无法打开工作簿 '测试.xls'：不支持的代码页 12345"},
+      {"the header cut short", Truncated(testing::NumbersWorkbook(), 300), damaged + "文件头不完整或不是复合文档"},
+      {"the sectors cut off", Truncated(testing::LargeWorkbook(), testing::LargeWorkbook().size() - 1000),
+       damaged + "扇区超出了文件的末尾"},
+      {"a loop in the chain", WithChainLink(3, 1), damaged + "扇区链出现了循环"},
+      {"a chain pointing past the table", WithChainLink(0, 0x00FFFFFF), damaged + "扇区链指向了扇区表之外"},
+      {"a chain ending early", WithChainLink(2, 0xFFFFFFFE), damaged + "扇区链比流的长度短"},
+      {"a record running past the stream",
+       OneSheetOf(Join({testing::NumberCell(0, 0, 0, 1), Bytes{0x03, 0x02, 0x64, 0x00, 1, 2}})),
+       damaged + "记录的长度超出了工作簿流的末尾"},
+      {"a sheet placed past the stream", WithFirstSheetAt(0x00FFFFFF), damaged + "工作表的位置上没有工作表"},
+      {"a shared string that is not there", OneSheetOf(testing::LabelSstCell(0, 0, 5)),
+       damaged + "共享字符串的编号超出了字符串表"},
+      {"a shared string longer than its record", OneSheetOf({}, Record(0x00FC, Body().U32(1).U32(1).U16(10).U8(0).Raw("abc").bytes)),
+       damaged + "字符串超出了记录的末尾"},
+      {"a cell record too short for its value", OneSheetOf(Record(0x0203, Body().U16(0).U16(0).U16(0).bytes)),
+       damaged + "单元格记录比它的内容短"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.concern);
+    EXPECT_EQ(RefusalOf(c.file), c.expected);
+  }
+}
+
+// A stream saved in pieces: its sectors out of order in the file, read through the chain.
+TEST(XlsWorkbookTest, StreamSectorsOutOfOrder) {
+  auto image = testing::WriteCompoundFile({{"Workbook", testing::LargeWorkbookStream()}});
+  const std::uint32_t start = image.streamStarts[0];
+  const auto sectorAt = [&](std::uint32_t sector) { return image.bytes.begin() + (sector + 1) * 512; };
+  std::swap_ranges(sectorAt(start + 1), sectorAt(start + 2), sectorAt(start + 2));
+  image.SetNextSector(start, start + 2);
+  image.SetNextSector(start + 2, start + 1);
+  image.SetNextSector(start + 1, start + 3);
+  auto workbook = Open(image.bytes);
+  const Cells cells = ReadSheet(*workbook, 0);
+  EXPECT_EQ(cells, ReadSheet(*Open(testing::LargeWorkbook()), 0));
+  EXPECT_EQ(cells.size(), 600u);
+}
+
+// Past 7 MB the header no longer lists every sector of the sector table; a chain of sectors
+// lists the rest.
+TEST(XlsWorkbookTest, SectorTableListedBeyondTheHeader) {
+  constexpr std::uint16_t kRows = 60000, kColumns = 7;
+  Bytes cells;
+  cells.reserve(std::size_t{kRows} * kColumns * 18);
+  for (std::uint16_t row = 0; row < kRows; ++row) {
+    for (std::uint16_t column = 0; column < kColumns; ++column) {
+      const Bytes cell = testing::NumberCell(row, column, 0, row * 10.0 + column);
+      cells.insert(cells.end(), cell.begin(), cell.end());
+    }
+  }
+  auto image = testing::WriteCompoundFile(
+      {{"Workbook", testing::WorkbookStream(true, {}, {{testing::SheetName8(u"Big"), 0, 0, cells}})}});
+  std::uint32_t listSectors;
+  std::memcpy(&listSectors, image.bytes.data() + 72, 4);
+  ASSERT_GT(listSectors, 0u);
+
+  struct LastCell : CellSink {
+    void Cell(std::uint32_t row, std::uint32_t column, const Value& value) override {
+      ++count;
+      text = std::to_string(row) + "," + std::to_string(column) + " " + CellText(value);
+    }
+    std::size_t count = 0;
+    std::string text;
+  } sink;
+  Open(image.bytes)->ReadCells(0, sink);
+  EXPECT_EQ(sink.count, std::size_t{kRows} * kColumns);
+  EXPECT_EQ(sink.text, "59999,6 number:599996");
+
+  const std::uint32_t outside = 0x00FFFFFF;
+  std::memcpy(image.bytes.data() + 68, &outside, 4);  // where the list goes on
+  EXPECT_EQ(RefusalOf(image.bytes), "工作簿 '测试.xls' 已损坏：扇区表的位置列表不完整");
+}
+
+TEST(XlsWorkbookTest, MissingFileIsNamed) {
+  try {
+    OpenXlsWorkbook("/nonexistent/报表.xls");
+    FAIL() << "opened a file that is not there";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "找不到文件 '/nonexistent/报表.xls'");
+  }
+}
+
+}  // namespace
+}  // namespace velmora::workbook
