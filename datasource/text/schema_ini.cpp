@@ -53,7 +53,7 @@ std::size_t ColumnNumber(std::string_view key) {
   return number;
 }
 
-// ColN=name type [Width n]; the name may be in double quotes.
+// ColN=name [type] [Width n]; the name may be in double quotes.
 bool ParseColumn(std::string_view value, ColumnSpec& column) {
   std::string_view rest = TrimBlanks(value);
   if (rest.starts_with('"')) {
@@ -64,7 +64,12 @@ bool ParseColumn(std::string_view value, ColumnSpec& column) {
   } else {
     column.name = std::string(NextWord(rest));
   }
-  const std::string_view type = NextWord(rest);
+  std::string_view type = NextWord(rest);
+  std::string_view widthWord;
+  if (EqualsIgnoringAsciiCase(type, "Width")) {  // the type left out: Text
+    widthWord = type;
+    type = {};
+  }
   if (!type.empty()) {
     bool known = false;
     for (const TypeName& entry : kTypeNames) {
@@ -75,7 +80,7 @@ bool ParseColumn(std::string_view value, ColumnSpec& column) {
     }
     if (!known) return false;
   }
-  const std::string_view widthWord = NextWord(rest);
+  if (widthWord.empty()) widthWord = NextWord(rest);
   if (!widthWord.empty()) {
     if (!EqualsIgnoringAsciiCase(widthWord, "Width")) return false;
     const std::string_view number = NextWord(rest);
