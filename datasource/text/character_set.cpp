@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character_set.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -73,10 +74,10 @@ namespace {
 // Whether the whole file is valid UTF-8; stops at the first byte that is not.
 bool IsUtf8Throughout(TextBytes& bytes) {
   constexpr std::size_t kBlock = 1 << 20;
-  std::vector<char> buffer(kBlock + 4);
+  std::vector<char> buffer(std::min(kBlock, bytes.Remaining() + 1) + 4);
   std::size_t carried = 0;  // a sequence cut by the end of the last block
   for (;;) {
-    const std::size_t got = bytes.Read(buffer.data() + carried, kBlock);
+    const std::size_t got = bytes.Read(buffer.data() + carried, buffer.size() - 4);
     const std::size_t size = carried + got;
     const Utf8Check check = CheckUtf8({buffer.data(), size});
     if (check.invalid) return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "decoded_text.h"
 
+#include <algorithm>
+
 #include "code_page_text.h"
 #include "text_bytes.h"
 
@@ -49,6 +51,8 @@ DecodedText::DecodedText(TextBytes& bytes, TextEncoding encoding, bool decode)
 DecodedText::~DecodedText() = default;
 
 std::size_t DecodedText::ReadInto(std::string& buffer, std::size_t want) {
+  // One more than what is left, so that the end shows without a second read.
+  want = std::min(want, bytes_.Remaining() + 1);
   const std::size_t start = buffer.size();
   buffer.resize(start + want);
   const std::size_t got = bytes_.Read(buffer.data() + start, want);

@@ -2,6 +2,7 @@
 #include "text_bytes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,14 @@ std::size_t TextBytes::Read(char* to, std::size_t size) {
     filled += static_cast<std::size_t>(got);
   }
   return filled;
+}
+
+std::size_t TextBytes::Remaining() const {
+  if (fd_ < 0) return memory_.size() - offset_;
+  struct stat status {};
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (::fstat(fd_, &status) != 0 || at < 0 || status.st_size < at) return 0;
+  return static_cast<std::size_t>(status.st_size - at);
 }
 
 void TextBytes::Rewind() {

@@ -21,6 +21,9 @@ public:
 
   // Copies up to `size` of the next bytes to `to`; 0 at the end. Throws on a read error.
   std::size_t Read(char* to, std::size_t size);
+  // How many bytes are left to read, as far as known now (a file may still grow): a hint that
+  // keeps buffers for small files small.
+  std::size_t Remaining() const;
   // Back to the first byte.
   void Rewind();
   // The file's path, for messages.
@@ -30,7 +33,7 @@ private:
   TextBytes() = default;
   int fd_ = -1;
   std::span<const char> memory_;
-  std::size_t offset_ = 0;
+  std::size_t offset_ = 0;  // in memory; a file's offset is its descriptor's
   std::string displayName_;
 };
 
