@@ -32,17 +32,27 @@ Utf8Check CheckUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
   const auto* const start = p;
+  const auto at = [&] { return static_cast<std::size_t>(p - start); };
+  const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  bool ascii = true;
   while (p < end) {
-    // Runs of ASCII, eight bytes at a time.
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ULL) break;
-      p += 8;
+    // Runs of ASCII, sixteen bytes at a time.
+    while (end - p >= 16) {
+      std::uint64_t words[2];
+      std::memcpy(words, p, 16);
+      if ((words[0] | words[1]) & 0x8080808080808080ULL) break;
+      p += 16;
     }
     while (p < end && *p < 0x80) ++p;
     if (p == end) break;
     const unsigned char lead = *p;
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    // Chinese text is mostly three-byte sequences: checked in one go when whole.
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && left >= 3 && continuation(p[1]) && continuation(p[2])) {
+      p += 3;
+      ascii = false;
+      continue;
+    }
     std::size_t length;
     unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -56,17 +66,17 @@ Utf8Check CheckUtf8(std::string_view bytes) {
       if (lead == 0xF0) low = 0x90;   // overlong
       if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
     } else {
-      return {static_cast<std::size_t>(p - start), true};
+      return {at(), true, ascii};
     }
-    const std::size_t left = static_cast<std::size_t>(end - p);
     for (std::size_t i = 1; i < length; ++i) {
-      if (i == left) return {static_cast<std::size_t>(p - start), false};
+      if (i == left) return {at(), false, ascii};
       const unsigned char c = p[i];
-      if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) return {static_cast<std::size_t>(p - start), true};
+      if (i == 1 ? (c < low || c > high) : !continuation(c)) return {at(), true, ascii};
     }
     p += length;
+    ascii = false;
   }
-  return {bytes.size(), false};
+  return {bytes.size(), false, ascii};
 }
 
 namespace {
@@ -93,11 +103,22 @@ TextEncoding FindTextEncoding(TextBytes& bytes, std::optional<std::uint32_t> dec
   char head[4];
   const std::size_t got = bytes.Read(head, sizeof head);
   bytes.Rewind();
-  if (const auto mark = FindByteOrderMark({head, got})) return {mark->codePage, mark->length};
-  if (declared) return {*declared, 0};
+  if (const auto mark = FindByteOrderMark({head, got})) return {mark->codePage, mark->length, false};
+  if (declared) return {*declared, 0, false};
+  return {kUtf8, 0, true};
+}
+
+TextEncoding SettledEncoding(TextBytes& bytes, TextEncoding encoding) {
+  if (!encoding.guessed) return encoding;
   const bool utf8 = IsUtf8Throughout(bytes);
   bytes.Rewind();
-  return {utf8 ? kUtf8 : kChineseAnsi, 0};
+  return {utf8 ? kUtf8 : kChineseAnsi, 0, false};
+}
+
+TextEncoding EncodingOfText(std::string_view text) {
+  if (const auto mark = FindByteOrderMark(text)) return {mark->codePage, mark->length, false};
+  const Utf8Check check = CheckUtf8(text);
+  return {!check.invalid && check.validLength == text.size() ? kUtf8 : kChineseAnsi, 0, false};
 }
 
 }  // namespace velmora::text

@@ -31,17 +31,27 @@ std::optional<std::uint32_t> CodePageOfCharacterSet(std::string_view value);
 struct Utf8Check {
   std::size_t validLength = 0;  // the longest prefix of whole, valid sequences
   bool invalid = false;         // false: what follows it is the start of a cut-off sequence
+  bool ascii = true;            // the valid prefix is all ASCII
 };
 Utf8Check CheckUtf8(std::string_view bytes);
 
 // How a file's text is encoded: a byte order mark decides; else `declared` (schema.ini's
-// CharacterSet); else UTF-8 when every byte of the file is valid UTF-8, otherwise the Chinese
-// ANSI code page. Reads the file only in the last case, up to the first invalid byte, and
-// leaves it rewound.
+// CharacterSet); else the file is taken for UTF-8 while it reads as UTF-8 (`guessed`): the
+// reader turns to the Chinese ANSI code page at the first byte that is not, which is the same
+// as deciding on the whole file first for every file but UTF-8 damaged after its first
+// non-ASCII character. Reads the first bytes and leaves the file rewound.
 struct TextEncoding {
   std::uint32_t codePage = kUtf8;
   std::size_t markLength = 0;
+  bool guessed = false;
 };
 TextEncoding FindTextEncoding(TextBytes& bytes, std::optional<std::uint32_t> declared);
+
+// A guessed encoding settled on the whole file: UTF-8 if every byte reads as UTF-8, else the
+// Chinese ANSI code page. For readers that must know before they start (fixed widths).
+TextEncoding SettledEncoding(TextBytes& bytes, TextEncoding encoding);
+
+// The encoding of a small text held whole (schema.ini): mark, else UTF-8 if valid, else ANSI.
+TextEncoding EncodingOfText(std::string_view text);
 
 }  // namespace velmora::text

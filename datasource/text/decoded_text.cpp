@@ -42,7 +42,8 @@ std::size_t CutOffTail(std::string_view text) {
 DecodedText::DecodedText(TextBytes& bytes, TextEncoding encoding, bool decode)
     : bytes_(bytes), codePage_(encoding.codePage), passThrough_(!decode && encoding.codePage != kUtf8 &&
                                                                  encoding.codePage != kUtf16Le &&
-                                                                 encoding.codePage != kUtf16Be) {
+                                                                 encoding.codePage != kUtf16Be),
+      guessed_(encoding.guessed) {
   if (!passThrough_) decoder_ = std::make_unique<CodePageText>(codePage_);
   char mark[4];
   if (encoding.markLength != 0) bytes_.Read(mark, encoding.markLength);
@@ -86,7 +87,18 @@ bool DecodedText::AppendUtf8(std::string& text, std::size_t want) {
   const Utf8Check check = CheckUtf8(std::string_view(text).substr(from));
   if (!check.invalid) {
     pending_ = text.size() - from - check.validLength;
+    sawNonAscii_ |= !check.ascii;
     return true;
+  }
+  if (guessed_ && !sawNonAscii_ && check.ascii) {
+    // Not UTF-8 after all. All before this byte was ASCII, which the ANSI code page reads
+    // the same; from here on the file is read in it.
+    raw_.assign(text, from + check.validLength);
+    text.resize(from + check.validLength);
+    pending_ = 0;
+    codePage_ = kChineseAnsi;
+    decoder_ = std::make_unique<CodePageText>(codePage_);
+    return AppendDecoded(text, want);
   }
   // Invalid bytes: the rest of the block goes through the decoder, which shows each as U+FFFD;
   // a character cut off at the end waits for the next block.

@@ -3,29 +3,27 @@
 
 #include <cstring>
 
+// SSE2 is part of every x86-64 processor.
+#include <emmintrin.h>
+
 namespace velmora::text {
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-// The high bit of every byte of `word` that is zero (and maybe of bytes above the first one,
-// which the lowest set bit never points past).
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // The first delimiter, CR or LF at or after `at`; `size` when there is none. Most values are
-// a few bytes to a few dozen: eight bytes are compared at a time.
+// a few bytes to a few dozen: sixteen bytes are compared at a time.
 std::size_t FindStop(const char* data, std::size_t at, std::size_t size, char delimiter) {
-  const std::uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter);
-  while (size - at >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + at, 8);
-    const std::uint64_t stops =
-        ZeroBytes(word ^ delimiters) | ZeroBytes(word ^ (kOnes * '\n')) | ZeroBytes(word ^ (kOnes * '\r'));
-    if (stops != 0) return at + static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
-    at += 8;
+  const __m128i delimiters = _mm_set1_epi8(delimiter);
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i returns = _mm_set1_epi8('\r');
+  while (size - at >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(block, delimiters),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, lineFeeds), _mm_cmpeq_epi8(block, returns)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    at += 16;
   }
   while (at < size && data[at] != delimiter && !IsLineEnd(data[at])) ++at;
   return at;
@@ -146,9 +144,7 @@ Split FixedWidthSplitter::Next(std::string_view text, std::size_t& position, boo
   return Split::Record;
 }
 
-std::string_view FieldText(std::string_view text, const FieldSpan& field, std::string& scratch) {
-  const std::string_view raw = text.substr(field.begin, field.end - field.begin);
-  if (!field.quoted) return raw;
+std::string_view UnquotedText(std::string_view raw, std::string& scratch) {
   // Inside the quotes a doubled quote is one quote and a single one closes them; after that
   // the text stands as it is.
   scratch.clear();

@@ -79,8 +79,14 @@ private:
   bool countCharacters_;
 };
 
-// The text of a value; for a quoted one written to `scratch` when it holds doubled quotes or
-// text after its closing quote, otherwise a view of `text`.
-std::string_view FieldText(std::string_view text, const FieldSpan& field, std::string& scratch);
+// The text of a quoted value with its quotes taken out, written to `scratch`.
+std::string_view UnquotedText(std::string_view raw, std::string& scratch);
+
+// The text of a value: a view of `text`, or for a quoted one holding doubled quotes or text
+// after its closing quote, written to `scratch`.
+inline std::string_view FieldText(std::string_view text, const FieldSpan& field, std::string& scratch) {
+  const std::string_view raw(text.data() + field.begin, field.end - field.begin);
+  return field.quoted ? UnquotedText(raw, scratch) : raw;
+}
 
 }  // namespace velmora::text

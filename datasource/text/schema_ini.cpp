@@ -12,7 +12,6 @@
 #include "character_set.h"
 #include "code_page_text.h"
 #include "read_to_end.h"
-#include "text_bytes.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,9 +89,8 @@ bool ParseColumn(std::string_view value, ColumnSpec& column) {
   return NextWord(rest).empty();
 }
 
-std::string DecodeSchemaText(const std::string& bytes, const std::string& path) {
-  TextBytes source = TextBytes::InMemory(bytes, path);
-  const TextEncoding encoding = FindTextEncoding(source, std::nullopt);
+std::string DecodeSchemaText(const std::string& bytes) {
+  const TextEncoding encoding = EncodingOfText(bytes);
   std::string text;
   CodePageText(encoding.codePage).Append(text, std::string_view(bytes).substr(encoding.markLength));
   return text;
@@ -137,7 +135,7 @@ SchemaIni SchemaIni::ReadFromFolder(const std::string& folder) {
   ::close(fd);
   if (error != 0) throw std::runtime_error("读取文件 '" + path + "' 时出错");
   if (bytes.size() > kMaxSchemaBytes) throw std::runtime_error("'" + path + "' 太大，不是 schema.ini");
-  return Parse(DecodeSchemaText(bytes, path), path);
+  return Parse(DecodeSchemaText(bytes), path);
 }
 
 const SchemaIni::Section* SchemaIni::Find(std::string_view fileName) const {

@@ -116,12 +116,14 @@ void CheckCodePage(std::uint32_t codePage, const std::string& file) {
 void ReadTextTable(TextBytes& bytes, const TextFormat& format, SnapshotBuilder& out) {
   const std::string& file = bytes.DisplayName();
   CheckFixedWidths(format, file);
-  const TextEncoding encoding = FindTextEncoding(bytes, format.codePage);
+  const bool fixed = format.layout == TextFormat::Layout::FixedLength;
+  TextEncoding encoding = FindTextEncoding(bytes, format.codePage);
+  // Fixed widths count differently in UTF-8 and in ANSI: settle that before reading.
+  if (fixed) encoding = SettledEncoding(bytes, encoding);
   CheckCodePage(encoding.codePage, file);
   const bool unicode = encoding.codePage == kUtf8 || encoding.codePage == kUtf16Le || encoding.codePage == kUtf16Be;
   // Fixed widths in an ANSI code page count bytes, as the programs that write such files lay
   // them out (a Chinese character two places); in Unicode files they count characters.
-  const bool fixed = format.layout == TextFormat::Layout::FixedLength;
   DecodedText text(bytes, encoding, /*decode=*/!fixed || unicode);
   ValueDecoder decode(fixed && !unicode ? std::optional(encoding.codePage) : std::nullopt);
   const std::unique_ptr<RecordSplitter> splitter = MakeSplitter(format, unicode);

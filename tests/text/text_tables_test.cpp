@@ -57,7 +57,17 @@ std::string FileButtonString(const std::string& path) {
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
+// More than a read block of ASCII before the first Chinese character.
+std::string AsciiRows(int rows) {
+  std::string text;
+  for (int i = 0; i < rows; ++i) text += "ascii only,0123456789012345678901234567890123456789\n";
+  return text;
+}
+
 TEST(TextTablesTest, FolderTablesReadAsTheyStand) {
+  const int kAsciiRows = 30000;
+  Rows asciiThenChinese(kAsciiRows, {"ascii only", "0123456789012345678901234567890123456789"});
+  asciiThenChinese.push_back({"甲", "乙"});
   const std::string chinese = "姓名,身份证号,邮编\r\n张三,110105199001011234,010020\r\n李四,,100080\r\n";
   const Table chineseTable{{"姓名", "身份证号", "邮编"},
                            {{"张三", "110105199001011234", "010020"}, {"李四", "", "100080"}}};
@@ -76,6 +86,12 @@ TEST(TextTablesTest, FolderTablesReadAsTheyStand) {
        chineseTable},
       {"UTF-16 BE with its mark", {{"客户.csv", "\xFE\xFF" + Encoded(chinese, "UTF-16BE")}}, "text", "客户#csv",
        chineseTable},
+      {"GBK after more than a block of ASCII", {{"a.csv", "x,y\n" + AsciiRows(kAsciiRows) + Encoded("甲,乙\n", "GB18030")}},
+       "text", "a#csv", {{"x", "y"}, asciiThenChinese}},
+      {"UTF-8 damaged after its first Chinese character: the bad byte only",
+       {{"a.csv", "x\n中\n\xFF\n"}}, "text", "a#csv", {{"x"}, {{"中"}, {"\xEF\xBF\xBD"}}}},
+      {"UTF-8 with its mark and a bad byte", {{"a.csv", kUtf8Mark + "x\n\xE4\xB8\n"}}, "text", "a#csv",
+       {{"x"}, {{"\xEF\xBF\xBD\xEF\xBF\xBD"}}}},
       {"the file name also names the table", {{"客户.csv", chinese}}, "text", "客户.CSV", chineseTable},
       {"quoted line breaks, delimiters and doubled quotes",
        {{"a.csv", "id,note\r\n1,\"第一行\r\n第二行\"\r\n2,\"他说\"\"好\"\"\"\r\n3,\"a,b\"\r\n4,x\"y\r\n"}},
