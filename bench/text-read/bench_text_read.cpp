@@ -2,7 +2,7 @@
 // Opens a 1,000,000 x 5 UTF-8 CSV (Chinese text, some quoted values, no byte order mark) as a
 // table through the Text connection string, and times it against Python's csv module reading
 // the same file into a list of rows, in the same run; also against `wc -l`, the floor for
-// reading the bytes once. Wall time, best of three (Python: of two).
+// reading the bytes once. Wall time, best of three (Python: of two); CPU time beside it.
 // Goals: time <= 0.05 x Python's; peak resident growth <= 1.5 x the opened table's own.
 #include <unistd.h>
 
@@ -45,23 +45,28 @@ double SecondsOf(const std::string& command) {
   });
 }
 
+struct PythonTimes {
+  double wall = 0;
+  double cpu = 0;
+};
+
 // Python times its own reading, best of two, so that starting the interpreter is not counted.
-double PythonCsvSeconds(const std::string& path) {
+PythonTimes PythonCsvSeconds(const std::string& path) {
   const std::string command =
       "/usr/bin/python3 -c 'import csv,sys,time\n"
-      "best=1e9\n"
+      "wall=cpu=1e9\n"
       "for _ in range(2):\n"
-      "  t=time.perf_counter()\n"
+      "  t=time.perf_counter(); c=time.process_time()\n"
       "  rows=list(csv.reader(open(sys.argv[1],encoding=\"utf-8\",newline=\"\")))\n"
-      "  best=min(best,time.perf_counter()-t)\n"
+      "  wall=min(wall,time.perf_counter()-t); cpu=min(cpu,time.process_time()-c)\n"
       "  del rows\n"
-      "print(best)' " + path;
+      "print(wall,cpu)' " + path;
+  PythonTimes times;
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return 0;
-  double seconds = 0;
-  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = 0;
+  if (pipe == nullptr) return times;
+  if (std::fscanf(pipe, "%lf %lf", &times.wall, &times.cpu) != 2) times = {};
   ::pclose(pipe);
-  return seconds;
+  return times;
 }
 
 }  // namespace
@@ -101,14 +106,17 @@ int main() {
   });
   const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - cpuBefore;
   const double wc = SecondsOf("wc -l '" + path + "' > /dev/null");
-  const double python = PythonCsvSeconds(path);
+  const PythonTimes python = PythonCsvSeconds(path);
+  const double ourCpu = (cpu.user + cpu.kernel) / 3;
   fs::remove_all(dir);
 
   std::printf("file %.1f MB, %lld records; opened table %.1f MB resident, peak %.1f MB (%.2f x the table)\n", fileMb,
               static_cast<long long>(records), tableMb, peakMb, peakMb / tableMb);
-  std::printf("wall: ours %.3f s (CPU per run %.3f s user, %.3f s kernel), Python csv %.3f s, wc -l %.3f s\n", ours,
-              cpu.user / 3, cpu.kernel / 3, python, wc);
-  std::printf("ours / wc -l = %.1f x\n", ours / wc);
-  bench::PrintResultLine("text-read", python > 0 ? ours / python : 0, 0.05, peakMb);
+  std::printf("wall: ours %.3f s, Python csv %.3f s, wc -l %.3f s; ours / wc -l = %.1f x\n", ours, python.wall, wc,
+              ours / wc);
+  // On a shared machine wall time also measures the wait for a core; CPU time the work.
+  std::printf("CPU: ours %.3f s a run (%.3f s kernel), Python csv %.3f s; ratio %.3f\n", ourCpu, cpu.kernel / 3,
+              python.cpu, python.cpu > 0 ? ourCpu / python.cpu : 0);
+  bench::PrintResultLine("text-read", python.wall > 0 ? ours / python.wall : 0, 0.05, peakMb);
   return 0;
 }
