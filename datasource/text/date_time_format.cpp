@@ -60,36 +60,41 @@ DateTimeFormat::Pattern DateTimeFormat::Compile(std::string_view pattern) {
   for (std::size_t at = 0; at < pattern.size();) {
     const char c = AsciiLower(pattern[at]);
     const std::size_t run = RunLength(pattern, at);
-    Field field = Field::Literal;
+    Piece piece{Field::Literal, {}};
     std::size_t length = run;
+    const auto number = [&](int DateTimeParts::*part, std::size_t digits = 2) {
+      piece = {Field::Number, {}, part, digits};
+    };
     if (StartsWithIgnoringCase(pattern.substr(at), "AM/PM")) {
-      field = Field::AmPm, length = 5;
+      piece.field = Field::AmPm, length = 5;
     } else if (StartsWithIgnoringCase(pattern.substr(at), "A/P")) {
-      field = Field::AmPm, length = 3;
+      piece.field = Field::AmPm, length = 3;
     } else if (c == 'y') {
-      field = run >= 4 ? Field::Year4 : Field::Year2;
+      if (run >= 4) number(&DateTimeParts::year, 4);
+      else piece.field = Field::Year2;
     } else if (c == 'm') {
-      field = run >= 3 ? Field::MonthName : afterHour ? Field::Minute : Field::Month;
+      if (run >= 3) piece.field = Field::MonthName;
+      else number(afterHour ? &DateTimeParts::minute : &DateTimeParts::month);
     } else if (c == 'd') {
-      field = Field::Day;
+      number(&DateTimeParts::day);
     } else if (c == 'h') {
-      field = Field::Hour;
+      number(&DateTimeParts::hour);
     } else if (c == 'n') {
-      field = Field::Minute;
+      number(&DateTimeParts::minute);
     } else if (c == 's') {
-      field = Field::Second;
+      number(&DateTimeParts::second);
     } else {
       length = 1;
     }
-    if (field == Field::Literal) {
+    if (piece.field == Field::Literal) {
       if (!pieces.empty() && pieces.back().field == Field::Literal) {
         pieces.back().literal += pattern[at];
       } else {
         pieces.push_back({Field::Literal, std::string(1, pattern[at])});
       }
     } else {
-      pieces.push_back({field, {}});
-      afterHour = field == Field::Hour;
+      afterHour = piece.part == &DateTimeParts::hour;
+      pieces.push_back(std::move(piece));
     }
     at += length;
   }
@@ -108,8 +113,8 @@ bool DateTimeFormat::Match(const Pattern& pattern, std::string_view text, DateTi
         if (!StartsWithIgnoringCase(text.substr(at), piece.literal)) return false;
         at += piece.literal.size();
         continue;
-      case Field::Year4:
-        if (!ReadNumber(text, at, 4, parts.year)) return false;
+      case Field::Number:
+        if (!ReadNumber(text, at, piece.digits, parts.*piece.part)) return false;
         continue;
       case Field::Year2:
         // Two-digit years as Windows reads them: 00-29 in this century, 30-99 in the last.
@@ -132,21 +137,6 @@ bool DateTimeFormat::Match(const Pattern& pattern, std::string_view text, DateTi
         parts.month = found;
         continue;
       }
-      case Field::Month:
-        if (!ReadNumber(text, at, 2, parts.month)) return false;
-        continue;
-      case Field::Day:
-        if (!ReadNumber(text, at, 2, parts.day)) return false;
-        continue;
-      case Field::Hour:
-        if (!ReadNumber(text, at, 2, parts.hour)) return false;
-        continue;
-      case Field::Minute:
-        if (!ReadNumber(text, at, 2, parts.minute)) return false;
-        continue;
-      case Field::Second:
-        if (!ReadNumber(text, at, 2, parts.second)) return false;
-        continue;
       case Field::AmPm: {
         const std::string_view rest = text.substr(at);
         if (StartsWithIgnoringCase(rest, "AM") || StartsWithIgnoringCase(rest, "PM")) {

@@ -21,10 +21,13 @@ public:
   bool Parse(std::string_view text, DateTimeParts& out) const;
 
 private:
-  enum class Field : std::uint8_t { Literal, Year4, Year2, Month, MonthName, Day, Hour, Minute, Second, AmPm };
+  enum class Field : std::uint8_t { Literal, Number, Year2, MonthName, AmPm };
+  // A literal, or a number of up to `digits` digits going to `part`.
   struct Piece {
     Field field;
     std::string literal;
+    int DateTimeParts::*part = nullptr;
+    std::size_t digits = 2;
   };
   using Pattern = std::vector<Piece>;
   static Pattern Compile(std::string_view pattern);
