@@ -132,23 +132,23 @@ bool TypedValue::ParseCurrency(TypedValue& self, std::string_view text, Value& v
   return true;
 }
 
+template <class Number>
+bool TypedValue::ParseFloating(std::string_view text, Number& number) {
+  if (!NormalisedNumber(text)) return false;
+  const char* const end = number_.data() + number_.size();
+  const auto [stop, error] = std::from_chars(number_.data(), end, number);
+  return error == std::errc() && stop == end && std::isfinite(number);
+}
+
 bool TypedValue::ParseSingle(TypedValue& self, std::string_view text, Value& value) {
-  if (!self.NormalisedNumber(text)) return false;
-  float number = 0;
-  const auto [end, error] = std::from_chars(self.number_.data(), self.number_.data() + self.number_.size(), number);
-  if (error != std::errc() || end != self.number_.data() + self.number_.size() || !std::isfinite(number)) return false;
+  if (!self.ParseFloating(text, value.single)) return false;
   value.kind = ValueKind::Single;
-  value.single = number;
   return true;
 }
 
 bool TypedValue::ParseDouble(TypedValue& self, std::string_view text, Value& value) {
-  if (!self.NormalisedNumber(text)) return false;
-  double number = 0;
-  const auto [end, error] = std::from_chars(self.number_.data(), self.number_.data() + self.number_.size(), number);
-  if (error != std::errc() || end != self.number_.data() + self.number_.size() || !std::isfinite(number)) return false;
+  if (!self.ParseFloating(text, value.real)) return false;
   value.kind = ValueKind::Double;
-  value.real = number;
   return true;
 }
 

@@ -30,6 +30,9 @@ private:
   static bool ParseDateTime(TypedValue& self, std::string_view text, Value& value);
   // The number with the decimal symbol made '.', in `number_`; false when it is not one.
   bool NormalisedNumber(std::string_view text);
+  // A float or double from the normalised number; false when it is not one or not finite.
+  template <class Number>
+  bool ParseFloating(std::string_view text, Number& number);
 
   Parser parser_ = nullptr;
   DateTimeFormat dates_;

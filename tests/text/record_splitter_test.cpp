@@ -155,8 +155,8 @@ TEST(RecordSplitterTest, AgreesWithPythonsCsvModule) {
     }
     file += row % 3 == 0 ? "\r\n" : row % 3 == 1 ? "\n" : "\r";
   }
-  TextFolder folder;
-  const std::string csv = folder.Write("hard.csv", file);
+  ScratchFolder folder;
+  const std::string csv = Written(folder, "hard.csv", file);
   const std::string expectedPath = folder.Path() + "/expected.txt";
   // One value per line, escaped so that line breaks survive; an empty line ends a record.
   const std::string script =
@@ -166,7 +166,7 @@ TEST(RecordSplitterTest, AgreesWithPythonsCsvModule) {
       "  if not row: continue\n"
       "  for v in row: out.write(v.encode('unicode_escape').decode('ascii')+'\\n')\n"
       "  out.write('\\n')\n";
-  const std::string scriptPath = folder.Write("oracle.py", script);
+  const std::string scriptPath = Written(folder, "oracle.py", script);
   const std::string command = python.string() + " " + scriptPath + " " + csv + " " + expectedPath;
   ASSERT_EQ(std::system(command.c_str()), 0);
 
@@ -194,7 +194,7 @@ TEST(RecordSplitterTest, AgreesWithPythonsCsvModule) {
       "    out.write('\\n'); i+=1; continue\n"
       "  j=data.index(b':',i); n=int(data[i:j]); v=data[j+1:j+1+n].decode('utf-8')\n"
       "  out.write(v.encode('unicode_escape').decode('ascii')+'\\n'); i=j+1+n\n";
-  const std::string convertPath = folder.Write("convert.py", convert);
+  const std::string convertPath = Written(folder, "convert.py", convert);
   const std::string oursPath = folder.Path() + "/ours-escaped.txt";
   ASSERT_EQ(std::system((python.string() + " " + convertPath + " " + oursRaw + " " + oursPath).c_str()), 0);
   std::ifstream theirs(expectedPath), mine(oursPath);

@@ -2,37 +2,13 @@
 #pragma once
 
 #include <iconv.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
+#include "scratch_folder.h"
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace velmora {
-
-// A folder of text files the test writes, removed afterwards.
-class TextFolder {
-public:
-  TextFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-text-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TextFolder() { std::filesystem::remove_all(path_); }
-  TextFolder(const TextFolder&) = delete;
-  TextFolder& operator=(const TextFolder&) = delete;
-
-  std::string Path() const { return path_.string(); }
-  std::string Write(const std::string& name, std::string_view bytes) const {
-    const std::string file = (path_ / name).string();
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
-private:
-  std::filesystem::path path_;
-};
 
 // UTF-8 text in another encoding ("GB18030", "UTF-16LE", ...), as other programs write it.
 inline std::string Encoded(std::string_view utf8, const char* encoding) {
@@ -48,6 +24,13 @@ inline std::string Encoded(std::string_view utf8, const char* encoding) {
   if (result == static_cast<std::size_t>(-1)) throw std::runtime_error("iconv");
   out.resize(out.size() - toLeft);
   return out;
+}
+
+// Writes a file of the test's into `folder`; its path.
+inline std::string Written(const ScratchFolder& folder, const std::string& name, const std::string& bytes) {
+  const std::string path = folder.File(name);
+  WriteFile(path, bytes);
+  return path;
 }
 
 }  // namespace velmora

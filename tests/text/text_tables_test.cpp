@@ -46,7 +46,7 @@ Table ReadTable(const std::string& connectionString, const std::string& tableNam
   return table;
 }
 
-std::string FolderString(const TextFolder& folder, const std::string& extended) {
+std::string FolderString(const ScratchFolder& folder, const std::string& extended) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.Path() + ";Extended Properties=\"" + extended + "\"";
 }
 
@@ -156,8 +156,8 @@ TEST(TextTablesTest, FolderTablesReadAsTheyStand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextFolder folder;
-    for (const File& file : c.files) folder.Write(file.name, file.bytes);
+    ScratchFolder folder;
+    for (const File& file : c.files) Written(folder, file.name, file.bytes);
     Table table;
     const std::string error = ErrorOf([&] { table = ReadTable(FolderString(folder, c.extended), c.table); });
     ASSERT_EQ(error, kNoError);
@@ -185,8 +185,8 @@ TEST(TextTablesTest, TheFileButtonOpensOneFileAndFindsItsDelimiter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextFolder folder;
-    const std::string path = folder.Write(c.name, c.bytes);
+    ScratchFolder folder;
+    const std::string path = Written(folder, c.name, c.bytes);
     Connection cn;
     cn.ConnectionString = FileButtonString(path);
     cn.Open();
@@ -202,7 +202,7 @@ TEST(TextTablesTest, TheFileButtonOpensOneFileAndFindsItsDelimiter) {
 
 // Files that are not text keep going to the Access reader, whatever their extension says.
 TEST(TextTablesTest, TheFileButtonLeavesOtherFilesAlone) {
-  TextFolder folder;
+  ScratchFolder folder;
   const std::string cases[][2] = {
       {"book.csv", std::string("PK\x03\x04", 4) + "rest of a zip"},
       {"old.txt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0')},
@@ -212,7 +212,7 @@ TEST(TextTablesTest, TheFileButtonLeavesOtherFilesAlone) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    const std::string path = folder.Write(name, bytes);
+    const std::string path = Written(folder, name, bytes);
     Connection cn;
     cn.ConnectionString = FileButtonString(path);
     EXPECT_NE(ErrorOf([&] { cn.Open(); }).find("数据库"), std::string::npos);
@@ -220,9 +220,9 @@ TEST(TextTablesTest, TheFileButtonLeavesOtherFilesAlone) {
 }
 
 TEST(TextTablesTest, TheFolderListsItsTextFilesInNameOrder) {
-  TextFolder folder;
+  ScratchFolder folder;
   for (const char* name : {"订单.csv", "b.TXT", "A.tab", "d.asc", "e.dat", "schema.ini", "c.csv.bak", "x.y.csv"}) {
-    folder.Write(name, "a\n1\n");
+    Written(folder, name, "a\n1\n");
   }
   std::filesystem::create_directory(folder.Path() + "/sub.csv");
   Connection cn;
@@ -237,8 +237,8 @@ TEST(TextTablesTest, TheFolderListsItsTextFilesInNameOrder) {
 }
 
 TEST(TextTablesTest, MistakesAreNamed) {
-  TextFolder folder;
-  folder.Write("a.csv", "a\n1\n");
+  ScratchFolder folder;
+  Written(folder, "a.csv", "a\n1\n");
   struct Case {
     const char* what;
     std::string schema;      // schema.ini, when not empty
@@ -263,7 +263,7 @@ TEST(TextTablesTest, MistakesAreNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(folder.Path() + "/schema.ini");
-    if (!c.schema.empty()) folder.Write("schema.ini", c.schema);
+    if (!c.schema.empty()) Written(folder, "schema.ini", c.schema);
     EXPECT_EQ(ErrorOf([&] { ReadTable(c.connection, c.table); }), c.message);
   }
 }
