@@ -69,7 +69,8 @@ public:
     }
   }
 
-  // Whether the columns written are the worksheet's own: its values fill them edge to edge.
+  // Whether the columns written are the worksheet's own: its values fill them edge to edge,
+  // and writing was not given up.
   bool ColumnsRight() const {
     return !seen_.any || (!abandoned_ && seen_.first == firstColumn_ && seen_.last - firstColumn_ + 1 == slots_.size());
   }
@@ -215,7 +216,8 @@ std::vector<WorkbookTable> WorkbookTables(const WorkbookReader& reader) {
 void ReadWorkbookTable(WorkbookReader& reader, const WorkbookTable& table, bool headerRow, SnapshotBuilder& out) {
   if (table.range) return ReadRange(reader, table, *table.range, headerRow, out);
   std::uint32_t first = 0, last = 0;
-  if (const auto extent = reader.DeclaredExtent(table.sheet)) {
+  const auto extent = reader.DeclaredExtent(table.sheet);
+  if (extent) {
     first = extent->firstColumn;
     last = extent->lastColumn;
   } else {
@@ -225,9 +227,12 @@ void ReadWorkbookTable(WorkbookReader& reader, const WorkbookTable& table, bool 
     last = bounds.last;
   }
   TableWriter writer(table.name, first, last, std::nullopt, headerRow, out);
-  writer.SetTentative();
+  if (extent) writer.SetTentative();
   reader.ReadCells(table.sheet, writer);
-  if (writer.ColumnsRight()) return writer.Finish();
+  if (writer.ColumnsRight()) {
+    writer.Finish();
+    if (writer.ColumnsRight()) return;
+  }
   // The declared extent was not the rectangle (formatted empty cells beyond the values, or a
   // writer that declares less): read again with the columns the values span.
   out.Restart();

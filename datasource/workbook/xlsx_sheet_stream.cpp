@@ -119,8 +119,8 @@ private:
 
   void EndCell() {
     inCell_ = false;
-    // Formatted but empty, or a formula never computed.
-    if (!hasValue_ || (text_.empty() && type_ == XlsxCellType::Number)) return;
+    // Formatted but empty, a formula never computed, or one whose result is empty text.
+    if (!hasValue_ || text_.empty()) return;
     DecodeXlsxCell(type_, text_, dateStyle_, context_, scratch_, value_);
     sink_.Cell(row_, static_cast<std::uint32_t>(column_), value_);
   }
