@@ -70,6 +70,30 @@ void WriteKindsWorkbook(const std::string& path) {
   Check(workbook_close(workbook), "write");
 }
 
+void WriteBenchmarkWorkbook(const std::string& path, int rows) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  if (workbook == nullptr) throw std::runtime_error("cannot create " + path);
+  lxw_format* date = workbook_add_format(workbook);
+  format_set_num_format(date, "yyyy-mm-dd");
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet1");
+  const char* header[] = {"编号", "名称", "金额", "日期", "备注"};
+  for (lxw_col_t c = 0; c < 5; ++c) worksheet_write_string(sheet, 0, c, header[c], nullptr);
+  const char* goods[] = {"苹果", "香蕉", "橙子", "葡萄", "西瓜", "草莓", "菠萝", "芒果"};
+  std::string name, note;
+  for (int i = 1; i <= rows; ++i) {
+    name = std::string(goods[i % 8]) + std::to_string(i % 1000);
+    note = "第" + std::to_string(i) + "行 备注";
+    worksheet_write_number(sheet, i, 0, i, nullptr);
+    worksheet_write_string(sheet, i, 1, name.c_str(), nullptr);
+    worksheet_write_number(sheet, i, 2, i * 1.25 + 0.01, nullptr);
+    worksheet_write_number(sheet, i, 3, 40000 + i % 10000, date);
+    worksheet_write_string(sheet, i, 4, note.c_str(), nullptr);
+  }
+  Check(workbook_close(workbook), "write");
+}
+
 void WriteAllFixtures(const std::string& folder) {
   std::filesystem::create_directories(folder);
   WriteKindsWorkbook((std::filesystem::path(folder) / "kinds.xlsx").string());
