@@ -91,11 +91,17 @@ private:
 
   void StartCell(const char** attributes) {
     std::string_view reference, type, style;
+    // Compared by their letters: measurably quicker than a string comparison per attribute
+    // of millions of cells.
     for (const char** a = attributes; a[0] != nullptr; a += 2) {
-      const std::string_view key = a[0];
-      if (key == "r") reference = a[1];
-      else if (key == "t") type = a[1];
-      else if (key == "s") style = a[1];
+      const char* key = a[0];
+      if (key[0] == 0 || key[1] != 0) continue;
+      switch (key[0]) {
+        case 'r': reference = a[1]; break;
+        case 't': type = a[1]; break;
+        case 's': style = a[1]; break;
+        default: break;
+      }
     }
     if (reference.empty()) {
       // Cells without a reference follow the one before them.

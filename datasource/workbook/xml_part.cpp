@@ -3,11 +3,11 @@
 
 #include <expat.h>
 
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "workbook/part_read_ahead.h"
 #include "workbook/workbook_fault.h"
 
 namespace velmora::workbook {
@@ -15,10 +15,17 @@ namespace {
 
 // Large reads: each one is an inflate call and a parse call, so fewer of them costs less.
 constexpr int kChunk = 1 << 18;
+// Parts larger than this (sheets of some thousand rows) are inflated on a second thread.
+constexpr std::uint64_t kReadAheadFrom = 4 << 20;
 
+// One pass over the name, finding its end and the prefix's colon together.
 std::string_view LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon == nullptr ? std::string_view(name) : std::string_view(colon + 1);
+  const char* start = name;
+  const char* end = name;
+  for (; *end != 0; ++end) {
+    if (*end == ':') start = end + 1;
+  }
+  return {start, static_cast<std::size_t>(end - start)};
 }
 
 struct ParseState {
@@ -87,20 +94,31 @@ void ParseXmlPart(const ZipArchive& archive, std::string_view name, XmlHandler& 
   XML_SetCharacterDataHandler(parser.get(), OnText);
   XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-  const std::string quoted = "'" + std::string(name) + "'";
+  // False once parsing has ended early (a handler's StopParsing); throws for the rest.
+  auto parsed = [&](XML_Status status) {
+    if (status == XML_STATUS_OK) return true;
+    if (state.failure) std::rethrow_exception(state.failure);
+    if (state.stopped) return false;
+    const std::string quoted = "'" + std::string(name) + "'";
+    if (state.doctype) throw DamagedWorkbook("部件 " + quoted + " 含有文档类型声明");
+    throw DamagedWorkbook("部件 " + quoted + " 的 XML 有误（第 " +
+                          std::to_string(XML_GetCurrentLineNumber(parser.get())) + " 行：" +
+                          XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
+  };
+  if (part->Left() > kReadAheadFrom) {
+    PartReadAhead ahead(*part);
+    for (std::string_view bytes = ahead.Next(); !bytes.empty(); bytes = ahead.Next()) {
+      if (!parsed(XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_FALSE))) return;
+    }
+    parsed(XML_Parse(parser.get(), nullptr, 0, XML_TRUE));
+    return;
+  }
   for (;;) {
+    // Inflated straight into expat's own buffer.
     void* buffer = XML_GetBuffer(parser.get(), kChunk);
     if (buffer == nullptr) throw std::bad_alloc();
     const std::size_t got = part->Read(static_cast<char*>(buffer), kChunk);
-    if (XML_ParseBuffer(parser.get(), static_cast<int>(got), got == 0) != XML_STATUS_OK) {
-      if (state.failure) std::rethrow_exception(state.failure);
-      if (state.stopped) return;
-      if (state.doctype) throw DamagedWorkbook("部件 " + quoted + " 含有文档类型声明");
-      throw DamagedWorkbook("部件 " + quoted + " 的 XML 有误（第 " +
-                            std::to_string(XML_GetCurrentLineNumber(parser.get())) + " 行：" +
-                            XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
-    }
-    if (got == 0) return;
+    if (!parsed(XML_ParseBuffer(parser.get(), static_cast<int>(got), got == 0)) || got == 0) return;
   }
 }
 

@@ -41,6 +41,8 @@ public:
     // Fills up to `size` bytes; 0 at the end. Throws when the bytes inflate to more than
     // the part declares or fail their check.
     std::size_t Read(char* into, std::size_t size);
+    // Inflated bytes not read yet, as the archive's directory declares them.
+    std::uint64_t Left() const { return left_; }
 
   private:
     friend class ZipArchive;

@@ -220,6 +220,56 @@ TEST_F(XlsxReaderTest, DamagedAndHostilePackagesNamedInTheMessage) {
   }
 }
 
+// A sheet of some megabytes is inflated on a second thread while it is parsed: every cell
+// arrives in order, a fault of the inflating side reaches the caller, and a reader that stops
+// early leaves nothing running.
+TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
+  PackageSpec spec;
+  std::string rows;
+  constexpr int kRows = 70000;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n +
+            "\" t=\"inlineStr\"><is><t>第" + n + "行</t></is></c></row>";
+  }
+  spec.sheetData = {rows};
+  ASSERT_GT(rows.size(), 5u << 20);
+  testing::Parts parts = XlsxParts(spec);
+  WritePackage(Path("large.xlsx"), parts);
+  auto reader = OpenXlsxWorkbook(Path("large.xlsx"));
+  const std::vector<std::string> cells = Cells(*reader, 0);
+  ASSERT_EQ(cells.size(), 2u * kRows);
+  EXPECT_EQ(cells[2 * kRows - 2], "69999,0 n 70000");
+  EXPECT_EQ(cells[2 * kRows - 1], "69999,1 t 第70000行");
+
+  struct Enough {};
+  class StopAfterTen : public CellSink {
+  public:
+    void Cell(std::uint32_t, std::uint32_t, const Value&) override {
+      if (++cells == 10) throw Enough();
+    }
+    int cells = 0;
+  } stopping;
+  EXPECT_THROW(reader->ReadCells(0, stopping), Enough);
+
+  // Bytes changed far into the deflated sheet: inflating it, or its check, fails.
+  std::string stored;
+  {
+    std::ifstream in(Path("large.xlsx"), std::ios::binary);
+    stored.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (std::size_t at = stored.size() / 2; at < stored.size() / 2 + 64; ++at) stored[at] = static_cast<char>(~stored[at]);
+  try {
+    auto damaged = OpenXlsxWorkbookBytes({reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()}, "large.xlsx");
+    CellLines lines;
+    damaged->ReadCells(0, lines);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("'large.xlsx'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos) << e.what();
+  }
+}
+
 // Bytes changed through the middle of the package: each gives a message or reads, never more.
 TEST_F(XlsxReaderTest, EveryDamagedByteIsAMessageOrAReading) {
   xlsxfixtures::WriteKindsWorkbook(Path("kinds.xlsx"));
