@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/ooxml_text.h"
 
-#include <cstdint>
+#include <array>
+
+#include "access/utf8_append.h"
 
 namespace velmora::workbook {
 namespace {
@@ -25,53 +27,26 @@ int EscapedUnit(std::string_view text) {
   return unit;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
 }  // namespace
 
 void AppendUnescapedText(std::string& out, std::string_view text) {
-  constexpr std::uint32_t kReplacement = 0xFFFD;
   while (!text.empty()) {
     const std::size_t at = text.find("_x");
     out.append(text.substr(0, at));
     if (at == std::string_view::npos) return;
     text.remove_prefix(at);
-    const int unit = EscapedUnit(text);
-    if (unit < 0) {
+    // A run of escapes is UTF-16, where two of them may make one character.
+    std::array<char16_t, 64> units;
+    std::size_t count = 0;
+    for (int unit; count < units.size() && (unit = EscapedUnit(text)) >= 0; text.remove_prefix(7)) {
+      units[count++] = static_cast<char16_t>(unit);
+    }
+    if (count == 0) {
       out.append("_x");
       text.remove_prefix(2);
       continue;
     }
-    text.remove_prefix(7);
-    std::uint32_t code = static_cast<std::uint32_t>(unit);
-    if (code >= 0xD800 && code <= 0xDBFF) {
-      const int low = EscapedUnit(text);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code = 0x10000 + ((code - 0xD800) << 10) + static_cast<std::uint32_t>(low - 0xDC00);
-        text.remove_prefix(7);
-      } else {
-        code = kReplacement;
-      }
-    } else if (code >= 0xDC00 && code <= 0xDFFF) {
-      code = kReplacement;
-    }
-    AppendUtf8(out, code);
+    access::AppendUtf16AsUtf8({units.data(), count}, out);
   }
 }
 
