@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "value.h"
-#include "workbook/shared_strings.h"
+#include "workbook/xlsx_shared_strings.h"
 
 namespace velmora::workbook {
 
@@ -24,7 +24,7 @@ XlsxCellType XlsxCellTypeOf(std::string_view attribute);
 
 // What the value of a cell needs besides its own text.
 struct XlsxCellContext {
-  const SharedStrings& strings;
+  const XlsxSharedStrings& strings;
   bool date1904 = false;
 };
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "workbook/shared_strings.h"
+#include "workbook/xlsx_shared_strings.h"
 #include "workbook/workbook_fault.h"
 #include "workbook/xlsx_sheet_stream.h"
 #include "workbook/xlsx_styles.h"
@@ -41,7 +41,7 @@ public:
     Guarded(displayName_, [&] {
       const std::string& part = PartOf(sheet);
       if (!partsRead_) {
-        SharedStrings strings;
+        XlsxSharedStrings strings;
         strings.Read(*archive_, workbook_.sharedStringsPart);
         dateStyles_ = ReadDateStyles(*archive_, workbook_.stylesPart);
         strings_ = std::move(strings);
@@ -63,7 +63,7 @@ private:
   std::string displayName_;
   XlsxWorkbook workbook_;
   bool partsRead_ = false;
-  SharedStrings strings_;
+  XlsxSharedStrings strings_;
   std::vector<std::uint8_t> dateStyles_;
 };
 

@@ -87,7 +87,7 @@ TEST(OoxmlTextTest, EscapesUndone) {
 }
 
 TEST(XlsxCellValueTest, EachTypeDecodedOrKeptAsText) {
-  SharedStrings none;
+  XlsxSharedStrings none;
   const XlsxCellContext context1900{none, false};
   const XlsxCellContext context1904{none, true};
   struct Case {
@@ -133,7 +133,7 @@ TEST(XlsxCellValueTest, EachTypeDecodedOrKeptAsText) {
 }
 
 TEST(XlsxCellValueTest, SharedStringIndexPastTheTableIsDamage) {
-  SharedStrings none;
+  XlsxSharedStrings none;
   std::string scratch;
   Value value;
   EXPECT_THROW(DecodeXlsxCell(XlsxCellType::SharedString, "0", false, {none, false}, scratch, value), DamagedWorkbook);

@@ -13,7 +13,7 @@ namespace velmora::workbook {
 
 // A workbook's shared string table: every string's plain text (rich text runs joined, the
 // phonetic guides of East Asian text left out, escapes undone) back to back in one buffer.
-class SharedStrings {
+class XlsxSharedStrings {
 public:
   // Empty when `part` is empty (a workbook without strings). Throws DamagedWorkbook.
   void Read(const ZipArchive& archive, std::string_view part);
@@ -25,7 +25,7 @@ public:
   }
 
 private:
-  friend class SharedStringsHandler;
+  friend class XlsxSharedStringsHandler;
   GrowableArray<char> text_;
   GrowableArray<std::uint64_t> ends_;
 };

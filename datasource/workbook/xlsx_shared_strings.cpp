@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workbook/shared_strings.h"
+#include "workbook/xlsx_shared_strings.h"
 
 #include "workbook/ooxml_text.h"
 #include "workbook/xml_part.h"
 
 namespace velmora::workbook {
 
-class SharedStringsHandler : public XmlHandler {
+class XlsxSharedStringsHandler : public XmlHandler {
 public:
-  explicit SharedStringsHandler(SharedStrings& out) : out_(out) {}
+  explicit XlsxSharedStringsHandler(XlsxSharedStrings& out) : out_(out) {}
 
   void Start(std::string_view name, const char**) override {
     if (name == "si") {
@@ -38,7 +38,7 @@ public:
   }
 
 private:
-  SharedStrings& out_;
+  XlsxSharedStrings& out_;
   bool inString_ = false;
   bool inPhonetic_ = false;
   bool capture_ = false;
@@ -46,9 +46,9 @@ private:
   std::string unescaped_;
 };
 
-void SharedStrings::Read(const ZipArchive& archive, std::string_view part) {
+void XlsxSharedStrings::Read(const ZipArchive& archive, std::string_view part) {
   if (part.empty()) return;
-  SharedStringsHandler handler(*this);
+  XlsxSharedStringsHandler handler(*this);
   ParseXmlPart(archive, part, handler);
 }
 
