@@ -7,6 +7,7 @@
 #include "access_provider.h"
 #include "ascii_case.h"
 #include "text_provider.h"
+#include "workbook_provider.h"
 
 namespace velmora {
 namespace {
@@ -48,6 +49,7 @@ struct JetFormat {
 
 constexpr JetFormat kFormats[] = {
     {[](std::string_view) { return false; }, IsAccessFile, OpenAccess},
+    {[](std::string_view format) { return FormatIsOf(format, "Excel"); }, IsWorkbookFile, OpenWorkbookProvider},
     {[](std::string_view format) { return FormatIsOf(format, "text"); }, IsTextFile, OpenTextProvider},
 };
 

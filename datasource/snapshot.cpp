@@ -34,6 +34,15 @@ void Snapshot::EndRow() {
   cellsInRow_ = 0;
 }
 
+void Snapshot::Restart() {
+  columns_.clear();
+  text_ = GrowableArray<char>();
+  rowStart_ = PackedOffsets();
+  cellEnd_ = PackedOffsets();
+  currentRowStart_ = 0;
+  cellsInRow_ = 0;
+}
+
 void Snapshot::Finish() {
   text_.ShrinkToFit();
   rowStart_.ShrinkToFit();

@@ -23,6 +23,7 @@ public:
   void AddColumn(std::string name) override;
   void AppendValue(const Value& value) override;
   void EndRow() override;
+  void Restart() override;
   // Releases spare capacity; call when the provider has handed over every row.
   void Finish();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "value.h"
@@ -15,6 +16,9 @@ public:
   virtual void AddColumn(std::string name) = 0;
   virtual void AppendValue(const Value& value) = 0;
   virtual void EndRow() = 0;
+  // Forgets every column and row added so far, for a provider that finds while reading that
+  // it must begin again (a workbook's sheet whose declared extent was not its rectangle).
+  virtual void Restart() { throw std::logic_error("this snapshot builder cannot restart"); }
 };
 
 }  // namespace velmora

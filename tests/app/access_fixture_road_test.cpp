@@ -6,23 +6,21 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include "connection_string.h"
-#include "file_dialog_choice.h"
 #include "form1.h"
 #include "layout_choice.h"
 #include "login_answer.h"
 #include "message_box_capture.h"
 #include "qt_test_main.h"
 #include "system_date_time_patterns.h"
+#include "window_road.h"
 
 namespace {
 
@@ -33,33 +31,6 @@ QString Fixture(const char* name) {
 QString ConnectionStringFor(const QString& path) {
   return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
          QStringLiteral(";Persist Security Info=False");
-}
-
-QStringList Entries(const QListWidget* list) {
-  QStringList entries;
-  for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
-  return entries;
-}
-
-QStringList TableList(const TForm1& form) {
-  QStringList names;
-  for (int i = 0; i < form.cmbtable->count(); ++i) names << form.cmbtable->itemText(i);
-  return names;
-}
-
-// Presses the open button; fails the test when an error box comes up.
-bool OpenQuietly(TForm1& form) {
-  const CapturedBox box = CaptureMessageBox([&] { form.btdbopen->click(); });
-  if (box.shown) qWarning("error box: %s", qPrintable(box.text));
-  return !box.shown;
-}
-
-void ChooseTableAndFields(TForm1& form, const QString& table, const QStringList& fields) {
-  form.cmbtable->setCurrentIndex(form.cmbtable->findText(table));
-  for (const QString& field : fields) {
-    form.listbox->setCurrentItem(form.listbox->findItems(field, Qt::MatchExactly).value(0));
-    form.btadd->click();
-  }
 }
 
 const QString kHead = QStringLiteral("<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");

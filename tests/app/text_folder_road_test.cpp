@@ -9,7 +9,7 @@
 #include <QTest>
 #include <iconv.h>
 
-#include "file_dialog_choice.h"
+#include "window_road.h"
 #include "form1.h"
 #include "layout_choice.h"
 #include "message_box_capture.h"
@@ -36,18 +36,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-}
-
-QStringList Items(const QComboBox* combo) {
-  QStringList names;
-  for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
-  return names;
-}
-
-QStringList Entries(const QListWidget* list) {
-  QStringList entries;
-  for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
-  return entries;
 }
 
 const QString kHead = QStringLiteral("<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n<TITLE>Velmora之向导页</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");
@@ -89,7 +77,7 @@ private slots:
       }
       const CapturedBox box = CaptureMessageBox([&] { form.btdbopen->click(); });
       QVERIFY2(!box.shown, qPrintable(box.text));
-      QVERIFY2(Items(form.cmbtable) == c.tables, c.what);
+      QVERIFY2(TableList(form) == c.tables, c.what);
 
       form.cmbtable->setCurrentIndex(form.cmbtable->findText(QStringLiteral("订单#csv")));
       QCOMPARE(Entries(form.listbox), (QStringList{QStringLiteral("编号"), QStringLiteral("客户"), QStringLiteral("备注")}));

@@ -10,7 +10,7 @@ rm -rf "$work/corpus"
 mkdir -p "$work/corpus"
 for seeds in "$@"; do
   [ -d "$seeds" ] || continue
-  find "$seeds" -maxdepth 1 -type f \( -name '*.mdb' -o -name '*.accdb' -o -name '*.xls' \) -exec cp {} "$work/corpus/" \;
+  find "$seeds" -maxdepth 1 -type f \( -name '*.mdb' -o -name '*.accdb' -o -name '*.xls' -o -name '*.xlsx' -o -name '*.xlsm' \) -exec cp {} "$work/corpus/" \;
 done
 echo "seeds: $(ls "$work/corpus" | wc -l)"
 exec "$fuzzer" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=1048576 \

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "workbook/workbook_reader.h"
+#include "workbook/xlsx_cell_value.h"
+#include "workbook/zip_archive.h"
+
+namespace velmora::workbook {
+
+// Streams a worksheet part's cells into `sink`, row by row as the part is inflated; nothing
+// of the sheet is kept. `dateStyles` says for each cell format whether it shows dates.
+// Throws DamagedWorkbook for cells off the grid, rows out of order or broken XML.
+void StreamXlsxSheet(const ZipArchive& archive, std::string_view part, const XlsxCellContext& context,
+                     const std::vector<std::uint8_t>& dateStyles, CellSink& sink);
+
+// The <dimension ref> a worksheet part declares ahead of its cells; reads no further.
+std::optional<CellRange> ReadXlsxDimension(const ZipArchive& archive, std::string_view part);
+
+}  // namespace velmora::workbook

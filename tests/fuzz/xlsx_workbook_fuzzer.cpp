@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libFuzzer entry: any bytes as a .xlsx workbook. Open it, ask every worksheet for its
+// declared extent and stream its cells. Refusals (std::runtime_error naming the file) are
+// fine; anything else is a bug.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+#include "workbook/xlsx_reader.h"
+
+namespace {
+
+class TouchingSink : public velmora::workbook::CellSink {
+public:
+  void Cell(std::uint32_t row, std::uint32_t column, const velmora::Value& value) override {
+    // Read every byte of a text so that a dangling view shows up under AddressSanitizer.
+    total_ += row + column;
+    for (char c : value.bytes) total_ += static_cast<unsigned char>(c);
+  }
+  std::size_t total_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using velmora::workbook::SheetEntry;
+  try {
+    auto reader = velmora::workbook::OpenXlsxWorkbookBytes({data, size}, "fuzz.xlsx");
+    for (std::size_t i = 0; i < reader->Sheets().size(); ++i) {
+      if (reader->Sheets()[i].kind != SheetEntry::Kind::Worksheet) continue;
+      try {
+        reader->DeclaredExtent(i);
+        TouchingSink sink;
+        reader->ReadCells(i, sink);
+      } catch (const std::runtime_error&) {
+      }
+    }
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hand-made .xlsx packages for the cases a spreadsheet writer will not produce: 1904 dates,
+// error cells, ISO dates, cells without references, damaged parts.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::workbook::testing {
+
+using Parts = std::vector<std::pair<std::string, std::string>>;  // part name, content
+
+// Writes the parts as a zip (deflated) to `path`.
+void WritePackage(const std::string& path, const Parts& parts);
+
+// A workbook of worksheets "Sheet1", "Sheet2", … with the given <sheetData> contents, and
+// optional shared strings (<si> elements), cell formats (<xf> of cellXfs) with their
+// <numFmt> elements, and attributes of <workbookPr>.
+struct PackageSpec {
+  std::vector<std::string> sheetData;
+  std::string sharedStrings;
+  std::string numFmts;
+  std::string cellXfs;
+  std::string workbookPr;
+  std::string definedNames;
+  std::string dimension;  // the first sheet's <dimension ref>, when not empty
+};
+Parts XlsxParts(const PackageSpec& spec);
+
+}  // namespace velmora::workbook::testing

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Workbooks through Jet's connection strings: which strings open them, the table list, a
+// sheet's table in the opened table's text, and the messages for what cannot be opened.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "connection_string.h"
+#include "provider_registry.h"
+#include "snapshot.h"
+#include "xlsx_fixtures.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkbookProviderTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("velmora-workbook-provider-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    xlsxfixtures::WriteKindsWorkbook((dir_ / "kinds.xlsx").string());
+    fs::copy_file(dir_ / "kinds.xlsx", dir_ / "报表 2025.dat");  // the content decides, not the name
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  static std::unique_ptr<Provider> Open(const std::string& connectionString) {
+    const ConnectionProperties properties = ParseConnectionString(connectionString);
+    return OpenProvider({connectionString, properties, nullptr});
+  }
+  static std::string Kinds() { return (dir_ / "kinds.xlsx").string(); }
+
+  // Column names, then each row's cells, joined by '|'.
+  static std::vector<std::string> TableText(Provider& provider, const std::string& table) {
+    Snapshot snapshot{DateTimePatterns{}};
+    provider.ReadTable(table, snapshot);
+    snapshot.Finish();
+    std::vector<std::string> lines(1);
+    for (const std::string& name : snapshot.ColumnNames()) lines[0] += name + "|";
+    for (std::int64_t r = 0; r < snapshot.RowCount(); ++r) {
+      std::string line;
+      for (std::size_t c = 0; c < snapshot.ColumnNames().size(); ++c) line += std::string(snapshot.Cell(r, c)) + "|";
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  static inline fs::path dir_;
+};
+
+TEST_F(WorkbookProviderTest, StringsThatOpenWorkbooks) {
+  const std::string strings[] = {
+      "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + Kinds() + ";Extended Properties=\"Excel 12.0 Xml;HDR=YES;IMEX=1\"",
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Kinds() + ";Extended Properties='excel 8.0'",
+      "Provider=Microsoft.ACE.OLEDB.16.0;Data Source=" + Kinds() + ";Extended Properties=\"Excel 12.0 Macro;ReadOnly=1\"",
+      // The choose button's string: the content says it is a workbook.
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Kinds() + ";Persist Security Info=False",
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir_ / "报表 2025.dat").string() + ";Persist Security Info=False",
+  };
+  for (const std::string& s : strings) {
+    std::vector<TableListEntry> tables;
+    ASSERT_NO_THROW(tables = Open(s)->Tables()) << s;
+    std::vector<std::string> names;
+    for (const TableListEntry& t : tables) {
+      names.push_back(t.name);
+      EXPECT_EQ(t.type, "TABLE");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Sheet1$", "隐藏$", "空$", "区域"})) << s;
+  }
+}
+
+TEST_F(WorkbookProviderTest, SheetAndRangeTables) {
+  struct Case {
+    const char* what;
+    const char* properties;
+    const char* table;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a sheet: its rectangle, header names by Jet's rules, each cell its own kind", "Excel 12.0 Xml;HDR=Yes", "Sheet1$",
+       {"名称|数量|日期|时间|F5|真假|公式|名称1|a#b|",
+        "苹果|3|2024/2/29|1899/12/30 12:00:00||True|6|苹果x|1.5|",
+        "|||||||||",
+        "梨|-2.25|1900/2/29|||False|-4.5||1E15|"}},
+      {"without a header row", "Excel 12.0 Xml;hdr=no", "Sheet1$",
+       {"F1|F2|F3|F4|F5|F6|F7|F8|F9|",
+        "名称|数量|日期|时间||真假|公式|名称|a.b|",
+        "苹果|3|2024/2/29|1899/12/30 12:00:00||True|6|苹果x|1.5|",
+        "|||||||||",
+        "梨|-2.25|1900/2/29|||False|-4.5||1E15|"}},
+      {"a range", "Excel 12.0", "区域", {"名称|数量|", "苹果|3|", "||", "梨|-2.25|"}},
+      {"a hidden sheet; names ignore case", "Excel 12.0", "隐藏$", {"h|", "1|"}},
+      {"an empty sheet", "Excel 12.0", "空$", {"F1|"}},
+      {"table names ignore case", "Excel 12.0;HDR=NO", "sheet1$",
+       {"F1|F2|F3|F4|F5|F6|F7|F8|F9|", "名称|数量|日期|时间||真假|公式|名称|a.b|",
+        "苹果|3|2024/2/29|1899/12/30 12:00:00||True|6|苹果x|1.5|", "|||||||||", "梨|-2.25|1900/2/29|||False|-4.5||1E15|"}},
+  };
+  for (const Case& c : cases) {
+    auto provider = Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + Kinds() + ";Extended Properties=\"" +
+                         c.properties + "\"");
+    EXPECT_EQ(TableText(*provider, c.table), c.lines) << c.what;
+  }
+}
+
+TEST_F(WorkbookProviderTest, WhatCannotBeOpened) {
+  const std::string text = (dir_ / "notes.xlsx").string();
+  std::ofstream(text) << "not a workbook";
+  struct Case {
+    std::string connection;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + text + ";Extended Properties=\"Excel 12.0 Xml\"",
+       "'" + text + "' 不是 Excel 工作簿"},
+      {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + (dir_ / "none.xlsx").string() + ";Extended Properties=\"Excel 12.0\"",
+       "找不到文件 '" + (dir_ / "none.xlsx").string() + "'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Open(c.connection)->Tables();
+      ADD_FAILURE() << "no error: " << c.connection;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+  auto provider = Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + Kinds() + ";Extended Properties=\"Excel 12.0\"");
+  Snapshot snapshot{DateTimePatterns{}};
+  try {
+    provider->ReadTable("图表$", snapshot);  // a chart sheet is no table
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "工作簿 '" + Kinds() + "' 中没有表 '图表$'");
+  }
+}
+
+}  // namespace
+}  // namespace velmora

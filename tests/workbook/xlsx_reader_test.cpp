@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The .xlsx reader over workbooks written by libxlsxwriter and over hand-made packages for
+// what a writer will not produce; damaged and hostile packages.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "package_writer.h"
+#include "value_text.h"
+#include "workbook/workbook_file.h"
+#include "workbook/xlsx_reader.h"
+#include "xlsx_fixtures.h"
+
+namespace velmora::workbook {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PackageSpec;
+using testing::WritePackage;
+using testing::XlsxParts;
+
+// Cells as "row,column kind text", kind being n(umber), d(ate), t(ext), b(oolean).
+class CellLines : public CellSink {
+public:
+  void Cell(std::uint32_t row, std::uint32_t column, const Value& value) override {
+    const char* kind = value.kind == ValueKind::Double     ? "n"
+                       : value.kind == ValueKind::DateTime ? "d"
+                       : value.kind == ValueKind::Boolean  ? "b"
+                       : value.kind == ValueKind::Text     ? "t"
+                                                           : "?";
+    std::string line = std::to_string(row) + "," + std::to_string(column) + " " + kind + " ";
+    AppendValueText(line, value, dates_);
+    lines.push_back(line);
+  }
+  std::vector<std::string> lines;
+
+private:
+  DateTimeText dates_{DateTimePatterns{}};
+};
+
+class XlsxReaderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("velmora-xlsx-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::string Package(const PackageSpec& spec, const char* name = "hand.xlsx") const {
+    WritePackage(Path(name), XlsxParts(spec));
+    return Path(name);
+  }
+  static std::vector<std::string> Cells(WorkbookReader& reader, std::size_t sheet) {
+    CellLines lines;
+    reader.ReadCells(sheet, lines);
+    return lines.lines;
+  }
+  static std::string ErrorOf(const std::string& path) {
+    try {
+      auto reader = OpenWorkbookFile(path);
+      for (std::size_t i = 0; i < reader->Sheets().size(); ++i) {
+        CellLines lines;
+        reader->ReadCells(i, lines);
+      }
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  }
+  fs::path dir_;
+};
+
+TEST_F(XlsxReaderTest, WorkbookWrittenByLibxlsxwriter) {
+  xlsxfixtures::WriteKindsWorkbook(Path("kinds.xlsx"));
+  auto reader = OpenWorkbookFile(Path("kinds.xlsx"));
+  const std::vector<SheetEntry>& sheets = reader->Sheets();
+  ASSERT_EQ(sheets.size(), 4u);
+  EXPECT_EQ(sheets[0].name, "Sheet1");
+  EXPECT_EQ(sheets[1].name, "隐藏");  // hidden, still listed
+  EXPECT_EQ(sheets[2].name, "图表");
+  EXPECT_EQ(sheets[2].kind, SheetEntry::Kind::Chart);
+  EXPECT_EQ(sheets[3].kind, SheetEntry::Kind::Worksheet);
+  ASSERT_EQ(reader->Ranges().size(), 1u);  // 两块, 公式名, 局部 and the built-in names left out
+  EXPECT_EQ(reader->Ranges()[0].name, "区域");
+  EXPECT_EQ(reader->Ranges()[0].sheet, 0u);
+  EXPECT_EQ(reader->Ranges()[0].range.lastRow, 3u);
+  EXPECT_EQ(reader->Ranges()[0].range.lastColumn, 1u);
+  const auto extent = reader->DeclaredExtent(0);
+  ASSERT_TRUE(extent.has_value());
+  EXPECT_EQ(extent->lastRow, 20u);  // the formatted empty cell counts for the extent
+  EXPECT_EQ(extent->lastColumn, 12u);
+  const std::vector<std::string> expected = {
+      "0,0 t 名称", "0,1 t 数量", "0,2 t 日期", "0,3 t 时间", "0,5 t 真假", "0,6 t 公式", "0,7 t 名称",
+      "0,8 t a.b", "1,0 t 苹果", "1,1 n 3", "1,2 d 2024/2/29", "1,3 d 1899/12/30 12:00:00", "1,5 b True",
+      "1,6 n 6", "1,7 t 苹果x", "1,8 n 1.5", "3,0 t 梨", "3,1 n -2.25", "3,2 d 1900/2/29", "3,5 b False",
+      "3,6 n -4.5", "3,8 n 1E15"};
+  EXPECT_EQ(Cells(*reader, 0), expected);
+  EXPECT_EQ(Cells(*reader, 0), expected);  // again, the same
+  EXPECT_EQ(Cells(*reader, 1), (std::vector<std::string>{"0,0 t h", "1,0 n 1"}));
+  EXPECT_TRUE(Cells(*reader, 3).empty());
+}
+
+TEST_F(XlsxReaderTest, WhatOnlyHandMadePackagesHold) {
+  struct Case {
+    const char* what;
+    PackageSpec spec;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+      {"1904 dates by a built-in and a custom format",
+       {{R"(<row r="1"><c r="A1" s="1"><v>1</v></c><c r="B1" s="2"><v>366.5</v></c><c r="C1" s="3"><v>1</v></c></row>)"},
+        "", R"(<numFmt numFmtId="170" formatCode="[Red]yyyy/mm/dd\ hh:mm"/><numFmt numFmtId="171" formatCode="&quot;y&quot;0.0"/>)",
+        R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="170"/><xf numFmtId="171"/>)", R"(date1904="true")", "", ""},
+       {"0,0 d 1904/1/2", "0,1 d 1905/1/1 12:00:00", "0,2 n 1"}},
+      {"errors, booleans, ISO dates, formula results, inline and rich text",
+       {{R"(<row r="2"><c r="A2" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="B2" t="e"><v>#N/A</v></c>)"
+         R"(<c r="C2" t="b"><f>TRUE()</f><v>1</v></c><c r="D2" t="d"><v>2024-02-29T08:30:00</v></c>)"
+         R"(<c r="E2" t="str"><f>"a"&amp;"b"</f><v>ab</v></c><c r="F2"><f>1+1</f></c>)"
+         R"(<c r="G2" t="inlineStr"><is><r><t>富</t></r><r><rPr><b/></rPr><t xml:space="preserve"> 文本</t></r></is></c></row>)"},
+        "", "", "", "", "", ""},
+       {"1,0 t #DIV/0!", "1,1 t #N/A", "1,2 b True", "1,3 d 2024/2/29 8:30:00", "1,4 t ab", "1,6 t 富 文本"}},
+      {"shared strings: rich runs joined, phonetic guides left out, escapes undone",
+       {{R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>)"},
+        R"(<si><t>中文</t></si><si><r><t>东</t></r><r><t>京</t></r><rPh sb="0" eb="2"><t>トウキョウ</t></rPh></si>)"
+        R"(<si><t>a_x000D_b</t></si>)",
+        "", "", "", "", ""},
+       {"0,0 t 中文", "0,1 t 东京", "0,2 t a\rb"}},
+      {"cells and rows without references follow the ones before",
+       {{R"(<row><c><v>1</v></c><c><v>2</v></c></row><row><c r="C2"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row>)"},
+        "", "", "", "", "", ""},
+       {"0,0 n 1", "0,1 n 2", "1,2 n 3", "1,3 n 4", "2,0 n 5"}},
+      {"formatted empty cells and empty results give nothing",
+       {{R"(<row r="1"><c r="A1" s="1"/><c r="B1"><v></v></c><c r="C1" t="str"><v></v></c></row>)"}, "", "",
+        R"(<xf numFmtId="0"/><xf numFmtId="14"/>)", "", "", ""},
+       {}},
+  };
+  for (const Case& c : cases) {
+    auto reader = OpenXlsxWorkbook(Package(c.spec));
+    EXPECT_EQ(Cells(*reader, 0), c.cells) << c.what;
+  }
+}
+
+TEST_F(XlsxReaderTest, DefinedNamesKeptAndLeftOut) {
+  PackageSpec spec;
+  spec.sheetData = {"", ""};
+  spec.definedNames =
+      R"(<definedName name="_xlnm.Print_Area" localSheetId="0">Sheet1!$A$1:$B$2</definedName>)"
+      R"(<definedName name="_xlnm._FilterDatabase" hidden="1">Sheet1!$A$1:$B$2</definedName>)"
+      R"(<definedName name="局部" localSheetId="1">Sheet2!$A$1</definedName>)"
+      R"(<definedName name="Two">Sheet1!$A$1,Sheet1!$C$3</definedName>)"
+      R"(<definedName name="Formula">SUM(Sheet1!$A$1:$A$3)</definedName>)"
+      R"(<definedName name="Gone">#REF!</definedName>)"
+      R"(<definedName name="NoSheet">Missing!$A$1</definedName>)"
+      R"(<definedName name="Kept">sheet2!$C$3:$B$2</definedName>)";
+  auto reader = OpenXlsxWorkbook(Package(spec));
+  ASSERT_EQ(reader->Ranges().size(), 1u);
+  EXPECT_EQ(reader->Ranges()[0].name, "Kept");
+  EXPECT_EQ(reader->Ranges()[0].sheet, 1u);
+  EXPECT_EQ(reader->Ranges()[0].range.firstRow, 1u);
+  EXPECT_EQ(reader->Ranges()[0].range.lastColumn, 2u);
+}
+
+TEST_F(XlsxReaderTest, DamagedAndHostilePackagesNamedInTheMessage) {
+  xlsxfixtures::WriteKindsWorkbook(Path("kinds.xlsx"));
+  std::string good;
+  {
+    std::ifstream in(Path("kinds.xlsx"), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  };
+  PackageSpec backwards;
+  backwards.sheetData = {R"(<row r="5"><c r="A5"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)"};
+  PackageSpec offGrid;
+  offGrid.sheetData = {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"};
+  PackageSpec badString;
+  badString.sheetData = {R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)"};
+  PackageSpec brokenXml;
+  brokenXml.sheetData = {R"(<row r="1"><c r="A1"><v>1</v></row>)"};
+  PackageSpec laughs;
+  laughs.sheetData = {""};
+  testing::Parts laughParts = XlsxParts(laughs);
+  for (auto& [name, xml] : laughParts) {
+    if (name == "xl/workbook.xml") {
+      xml = R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><workbook>&b;</workbook>)";
+    }
+  }
+  WritePackage(Path("laughs.xlsx"), laughParts);
+  testing::Parts noWorkbook = {{"hello.txt", "hi"}};
+  WritePackage(Path("noworkbook.xlsx"), noWorkbook);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* message;  // a part of it
+  };
+  const Case cases[] = {
+      {"truncated to half", write("half.xlsx", good.substr(0, good.size() / 2)), "不是 zip 压缩包"},
+      {"central directory cut off", write("tail.xlsx", good.substr(0, good.size() - 30)), "不是 zip 压缩包"},
+      {"rows out of order", Package(backwards, "backwards.xlsx"), "第 2 行出现在第 5 行之后"},
+      {"cell off the grid", Package(offGrid, "offgrid.xlsx"), "单元格引用 'XFE1' 无效"},
+      {"shared string past the table", Package(badString, "badstring.xlsx"), "共享字符串的编号 7 超出范围"},
+      {"broken XML", Package(brokenXml, "broken.xlsx"), "部件 'xl/worksheets/sheet1.xml' 的 XML 有误"},
+      {"entities declared", Path("laughs.xlsx"), "含有文档类型声明"},
+      {"zip without a workbook", Path("noworkbook.xlsx"), "没有工作簿部件 'xl/workbook.xml'"},
+      {"not a workbook", write("text.xlsx", "just text"), "不是 Excel 工作簿"},
+      {"a compound file", write("old.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0')),
+       "Excel 97-2003 工作簿 (.xls)"},
+      {"missing", Path("missing.xlsx"), "找不到文件"},
+      {"a folder", dir_.string(), "不是 Excel 工作簿"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = ErrorOf(c.path);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find("'" + c.path + "'"), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find("修复"), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+// A sheet of some megabytes is inflated on a second thread while it is parsed: every cell
+// arrives in order, a fault of the inflating side reaches the caller, and a reader that stops
+// early leaves nothing running.
+TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
+  PackageSpec spec;
+  std::string rows;
+  constexpr int kRows = 70000;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n +
+            "\" t=\"inlineStr\"><is><t>第" + n + "行</t></is></c></row>";
+  }
+  spec.sheetData = {rows};
+  ASSERT_GT(rows.size(), 5u << 20);
+  testing::Parts parts = XlsxParts(spec);
+  WritePackage(Path("large.xlsx"), parts);
+  auto reader = OpenXlsxWorkbook(Path("large.xlsx"));
+  const std::vector<std::string> cells = Cells(*reader, 0);
+  ASSERT_EQ(cells.size(), 2u * kRows);
+  EXPECT_EQ(cells[2 * kRows - 2], "69999,0 n 70000");
+  EXPECT_EQ(cells[2 * kRows - 1], "69999,1 t 第70000行");
+
+  struct Enough {};
+  class StopAfterTen : public CellSink {
+  public:
+    void Cell(std::uint32_t, std::uint32_t, const Value&) override {
+      if (++cells == 10) throw Enough();
+    }
+    int cells = 0;
+  } stopping;
+  EXPECT_THROW(reader->ReadCells(0, stopping), Enough);
+
+  // Bytes changed far into the deflated sheet: inflating it, or its check, fails.
+  std::string stored;
+  {
+    std::ifstream in(Path("large.xlsx"), std::ios::binary);
+    stored.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (std::size_t at = stored.size() / 2; at < stored.size() / 2 + 64; ++at) stored[at] = static_cast<char>(~stored[at]);
+  try {
+    auto damaged = OpenXlsxWorkbookBytes({reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()}, "large.xlsx");
+    CellLines lines;
+    damaged->ReadCells(0, lines);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("'large.xlsx'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos) << e.what();
+  }
+}
+
+// Bytes changed through the middle of the package: each gives a message or reads, never more.
+TEST_F(XlsxReaderTest, EveryDamagedByteIsAMessageOrAReading) {
+  xlsxfixtures::WriteKindsWorkbook(Path("kinds.xlsx"));
+  std::string good;
+  {
+    std::ifstream in(Path("kinds.xlsx"), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  int messages = 0;
+  for (std::size_t at = 0; at < good.size(); at += 97) {
+    std::string bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    try {
+      auto reader = OpenXlsxWorkbookBytes({reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()}, "bad.xlsx");
+      for (std::size_t i = 0; i < reader->Sheets().size(); ++i) {
+        CellLines lines;
+        if (reader->Sheets()[i].kind == SheetEntry::Kind::Worksheet) reader->ReadCells(i, lines);
+      }
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("'bad.xlsx'"), std::string::npos) << e.what();
+      ++messages;
+    }
+  }
+  EXPECT_GT(messages, 0);
+}
+
+}  // namespace
+}  // namespace velmora::workbook
