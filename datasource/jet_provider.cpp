@@ -6,6 +6,7 @@
 
 #include "access_provider.h"
 #include "ascii_case.h"
+#include "dbase_provider.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +48,7 @@ struct JetFormat {
 
 constexpr JetFormat kFormats[] = {
     {[](std::string_view) { return false; }, IsAccessFile, OpenAccess},
+    {[](std::string_view format) { return FormatIsOf(format, "dBASE"); }, IsDbaseTableFile, OpenDbaseProvider},
 };
 
 }  // namespace
