@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +9,8 @@
 
 namespace velmora::dbftest {
 
-// A small writer of .dbf tables and memo files for fixtures: each field's bytes are given as
-// stored, so a test can write exactly the bytes it means, damaged ones included.
+// A small writer of .dbf tables and memo files for fixtures and benchmarks: each field's bytes
+// are given as stored, so a test can write exactly the bytes it means, damaged ones included.
 struct Field {
   std::string name;  // stored bytes, up to 11
   char type = 'C';
@@ -52,21 +51,5 @@ std::string Block10(std::uint32_t block);  // dBase's ten ASCII digits
 std::string Le32(std::uint32_t value);
 std::string Le64(std::uint64_t value);
 std::string LeDouble(double value);
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-
-// A fresh folder under the temporary directory, removed with the object.
-class ScratchFolder {
-public:
-  explicit ScratchFolder(std::string_view what);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / std::filesystem::path(std::string(name)); }
-
-private:
-  std::filesystem::path path_;
-};
 
 }  // namespace velmora::dbftest
