@@ -126,6 +126,13 @@ TEST(CorpusTableTest, ShapesAsDocumented) {
     EXPECT_EQ(texts.rows.size(), c.rows) << c.file;
     EXPECT_EQ(table.CodePage(), c.codePage) << c.file;
   }
+  // python-dbf refuses dbase_03 for its two Point_ID fields; its source project lists them.
+  const std::vector<std::string> documented = {
+      "Point_ID",   "Type",       "Shape",      "Circular_D", "Non_circul", "Flow_prese", "Condition", "Comments",
+      "Date_Visit", "Time",       "Max_PDOP",   "Max_HDOP",   "Corr_Type",  "Rcvr_Type",  "GPS_Date",  "GPS_Time",
+      "Update_Sta", "Feat_Name",  "Datafile",   "Unfilt_Pos", "Filt_Pos",   "Data_Dicti", "GPS_Week",  "GPS_Second",
+      "GPS_Height", "Vert_Prec",  "Horz_Prec",  "Std_Dev",    "Northing",   "Easting",    "Point_ID"};
+  EXPECT_EQ(dbftest::ReadTexts((kCorpus / "dbase_03.dbf").string()).columns, documented);
 }
 
 }  // namespace
