@@ -6,16 +6,15 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include "connection_string.h"
+#include "file_choice.h"
 #include "form1.h"
 #include "layout_choice.h"
 #include "login_answer.h"
@@ -44,19 +43,6 @@ QStringList TableList(const TForm1& form) {
   QStringList names;
   for (int i = 0; i < form.cmbtable->count(); ++i) names << form.cmbtable->itemText(i);
   return names;
-}
-
-// Picks the file in the choose button's dialog, typed as a user would.
-void ChooseFile(TForm1& form, const QString& path) {
-  QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() != form.OpenDlg) return;
-    watcher.stop();
-    form.OpenDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-    QMetaObject::invokeMethod(form.OpenDlg, "accept");
-  });
-  watcher.start(5);
-  form.btopendb->click();
 }
 
 // Presses the open button; fails the test when an error box comes up.
