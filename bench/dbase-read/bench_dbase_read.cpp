@@ -8,18 +8,16 @@
 // peak resident memory above what was resident before it.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "bench_measure.h"
-#include "connection.h"
-#include "connection_string.h"
-#include "data_set.h"
-#include "dbf_writer.h"
 #include "access_database.h"
+#include "bench_measure.h"
+#include "connection_string.h"
+#include "dbf_writer.h"
+#include "read_whole_table.h"
 
 namespace {
 
@@ -85,41 +83,6 @@ void WriteDbaseTable(const fs::path& dir) {
   }
 }
 
-struct Reading {
-  double cpuSeconds = 1e300;  // best of the runs
-  double peakMb = 0;          // highest of the runs, above what was resident before
-  std::size_t textBytes = 0;
-};
-
-// Opens the table and walks every field's text, as the page generation does.
-std::size_t ReadTable(const std::string& connectionString, const std::string& tableName) {
-  Connection cn;
-  cn.ConnectionString = connectionString;
-  cn.Open();
-  DataSet ds;
-  ds.Connection = &cn;
-  ds.CommandText = tableName;
-  ds.Open();
-  std::size_t bytes = 0;
-  const std::int64_t count = ds.RecordCount();
-  ds.First();
-  for (std::int64_t i = 0; i < count; ++i) {
-    for (const Field& field : ds.Fields()) bytes += ds.FieldText(field.FieldName).size();
-    ds.Next();
-  }
-  return bytes;
-}
-
-void Measure(const std::string& connectionString, const std::string& tableName, Reading& reading) {
-  const double before = bench::ResidentMb();
-  bench::ResetPeakResident();
-  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
-  reading.textBytes = ReadTable(connectionString, tableName);
-  const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
-  reading.cpuSeconds = std::min(reading.cpuSeconds, cpu.user + cpu.kernel);
-  reading.peakMb = std::max(reading.peakMb, bench::PeakResidentMb() - before);
-}
-
 }  // namespace
 
 int main() {
@@ -134,10 +97,10 @@ int main() {
   // The two reads take turns, so a stretch of load from elsewhere on the machine falls on
   // both rather than on whichever ran during it.
   const std::string dbaseConnection = AccessConnectionString((dir / "bench.dbf").string());
-  Reading access, dbase;
+  bench::TableReading access, dbase;
   for (int round = 0; round < kRounds; ++round) {
-    Measure(AccessConnectionString(accessPath), "Bench", access);
-    Measure(dbaseConnection, "bench", dbase);
+    bench::MeasureTableRead(AccessConnectionString(accessPath), "Bench", access);
+    bench::MeasureTableRead(dbaseConnection, "bench", dbase);
   }
   fs::remove_all(dir);
 
