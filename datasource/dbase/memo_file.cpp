@@ -51,10 +51,11 @@ MemoFile::MemoFile(TableBytes bytes, MemoFormat format) : bytes_(std::move(bytes
 }
 
 Memo MemoFile::Read(std::uint64_t block) {
-  const std::uint64_t offset = block * blockSize_;
-  if (!bytes_.Has(offset, 1)) {
+  // Checked before multiplying: a block number of many digits would wrap around.
+  if (block > bytes_.Size() / blockSize_ || !bytes_.Has(block * blockSize_, 1)) {
     throw DamagedMemo("备注块 " + std::to_string(block) + " 超出了文件末尾");
   }
+  const std::uint64_t offset = block * blockSize_;
   const Memo memo = (this->*read_)(offset);
   if (memo.bytes.size() > budget_) throw DamagedMemo("多条记录指向同一备注块");
   budget_ -= memo.bytes.size();

@@ -129,6 +129,15 @@ TEST(DbaseTableTest, DamagedMemoFileNamesTheTable) {
     const std::string message = ErrorOf([&] { dbftest::ReadTexts(path); });
     EXPECT_EQ(message, "表 '" + path + "' 的备注文件 '" + folder.File("orders.fpt") + "' 已损坏：" + c.problem) << c.what;
   }
+  // A block number of many digits lies past the end; multiplied out it would wrap around.
+  ScratchFolder folder;
+  Table wide;
+  wide.version = 0x83;
+  wide.fields = {{"MEMO", 'M', 20}};
+  wide.records = {{{"9999999999999999999"}}};
+  const std::string path = Write(folder, "wide", wide, "dbt", dbftest::DbaseIIIMemos({"x"}).bytes);
+  EXPECT_EQ(ErrorOf([&] { dbftest::ReadTexts(path); }),
+            "表 '" + path + "' 的备注文件 '" + folder.File("wide.dbt") + "' 已损坏：备注块 9999999999999999999 超出了文件末尾");
 }
 
 // Nullable fields take a bit of _NullFlags each; V and Q fields take one more, first, saying
