@@ -9,16 +9,16 @@
 #include "connection.h"
 #include "data_set.h"
 
-namespace bench {
+namespace velmora::bench {
 
 // Reads a table as the window does (connection string, connection, data set) and walks every
 // field's text of every record, as the page generation does. Returns the text's length.
 // For benchmarks that link the data source library.
 inline std::size_t ReadWholeTable(const std::string& connectionString, const std::string& tableName) {
-  velmora::Connection cn;
+  Connection cn;
   cn.ConnectionString = connectionString;
   cn.Open();
-  velmora::DataSet ds;
+  DataSet ds;
   ds.Connection = &cn;
   ds.CommandText = tableName;
   ds.Open();
@@ -26,7 +26,7 @@ inline std::size_t ReadWholeTable(const std::string& connectionString, const std
   const std::int64_t count = ds.RecordCount();
   ds.First();
   for (std::int64_t i = 0; i < count; ++i) {
-    for (const velmora::Field& field : ds.Fields()) bytes += ds.FieldText(field.FieldName).size();
+    for (const Field& field : ds.Fields()) bytes += ds.FieldText(field.FieldName).size();
     ds.Next();
   }
   return bytes;
@@ -56,4 +56,4 @@ inline void MeasureTableRead(const std::string& connectionString, const std::str
   reading.peakMb = std::max(reading.peakMb, PeakResidentMb() - before);
 }
 
-}  // namespace bench
+}  // namespace velmora::bench
