@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace velmora::dbase {
@@ -79,6 +80,27 @@ bool ReadMemo(Bytes bytes, FieldContext& context, Memo& memo) {
   return true;
 }
 
+// Digits with an optional sign and decimal point, up to the 38 that 128 bits hold exactly.
+bool ParseDecimal(std::string_view text, DecimalValue& out) {
+  out = DecimalValue{};
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    out.negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  bool point = false;
+  int digits = 0;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 38) return false;
+    out.mantissa = out.mantissa * 10 + static_cast<unsigned>(c - '0');
+    if (point) ++out.scale;
+  }
+  return digits > 0;
+}
+
 bool ParseDouble(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -106,23 +128,24 @@ void JulianDayToDate(std::int32_t julianDay, DateTimeParts& out) {
 
 void DecodeCharacter(Bytes bytes, FieldContext& context, Value& out) { SetText(TrimEnd(bytes), context, out); }
 
+// Numbers are kept exactly as written: whole ones as integers, others as decimals of their own
+// scale (an 18-digit identity number or 0.1 stays what the file says, as a double would
+// not). Exponents and longer numbers are read as doubles.
 void DecodeNumber(Bytes bytes, FieldContext&, Value& out) {
   const std::string_view text = AsText(Trim(bytes));
-  if (!ParseDouble(text, out.real)) return SetNull(out);
-  out.kind = ValueKind::Double;
-}
-
-// A number without decimals that fits 64 bits is kept whole: an 18-digit identity number
-// would lose its last digits as a double.
-void DecodeWholeNumber(Bytes bytes, FieldContext& context, Value& out) {
-  std::string_view text = AsText(Trim(bytes));
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out.integer);
-  if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
-    out.kind = ValueKind::Integer;
+  if (ParseDecimal(text, out.decimal)) {
+    constexpr auto kInt64Max = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
+    if (out.decimal.scale == 0 && out.decimal.mantissa <= kInt64Max) {
+      const auto magnitude = static_cast<std::int64_t>(out.decimal.mantissa);
+      out.kind = ValueKind::Integer;
+      out.integer = out.decimal.negative ? -magnitude : magnitude;
+    } else {
+      out.kind = ValueKind::Decimal;
+    }
     return;
   }
-  DecodeNumber(bytes, context, out);
+  if (!ParseDouble(text, out.real)) return SetNull(out);
+  out.kind = ValueKind::Double;
 }
 
 void DecodeDate(Bytes bytes, FieldContext&, Value& out) {
@@ -237,7 +260,7 @@ FieldDecoder DecoderFor(const FieldDescriptor& field, TableFlavor flavor) {
   const std::uint32_t length = field.length;
   switch (field.type) {
     case 'C': return DecodeCharacter;
-    case 'N': case 'F': return field.decimals == 0 ? DecodeWholeNumber : DecodeNumber;
+    case 'N': case 'F': return DecodeNumber;
     case 'D': return length == 8 ? DecodeDate : DecodeOther;
     case 'L': return DecodeLogical;
     case 'M': return DecodeMemo;

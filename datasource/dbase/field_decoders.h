@@ -33,7 +33,6 @@ bool IsMemoField(const FieldDescriptor& field, TableFlavor flavor);
 // Each decoder on its own, for tests.
 void DecodeCharacter(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);
 void DecodeNumber(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);
-void DecodeWholeNumber(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);
 void DecodeDate(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);
 void DecodeLogical(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);
 void DecodeMemo(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);

@@ -42,19 +42,23 @@ TEST(FieldDecodersTest, EachTypeFromItsStoredBytes) {
       {DecodeCharacter, std::string("ab\0\0", 4), ValueKind::Text, "ab"},
       {DecodeCharacter, "\xD6\xD0\xCE\xC4  ", ValueKind::Text, "中文"},
       {DecodeCharacter, "    ", ValueKind::Text, ""},
-      // N and F: numbers written as text.
-      {DecodeNumber, "   12.50", ValueKind::Double, "12.5"},
-      {DecodeNumber, "  -0.125", ValueKind::Double, "-0.125"},
-      {DecodeNumber, "   +3.25", ValueKind::Double, "3.25"},
+      // N and F: numbers written as text, kept exactly.
+      {DecodeNumber, "   12.50", ValueKind::Decimal, "12.5"},
+      {DecodeNumber, "  -0.125", ValueKind::Decimal, "-0.125"},
+      {DecodeNumber, "   +3.25", ValueKind::Decimal, "3.25"},
+      {DecodeNumber, "     .5", ValueKind::Decimal, "0.5"},
+      {DecodeNumber, "   -0.00", ValueKind::Decimal, "0"},
       {DecodeNumber, "  1.5E+3", ValueKind::Double, "1500"},
+      {DecodeNumber, "     42", ValueKind::Integer, "42"},
+      {DecodeNumber, "    -7 ", ValueKind::Integer, "-7"},
+      {DecodeNumber, "110105199001011234", ValueKind::Integer, "110105199001011234"},  // no digit lost
+      {DecodeNumber, "99999999999999999999", ValueKind::Decimal, "99999999999999999999"},
+      {DecodeNumber, "0.1000000000000000055511", ValueKind::Decimal, "0.1000000000000000055511"},
       {DecodeNumber, "        ", ValueKind::Null, ""},
       {DecodeNumber, "********", ValueKind::Null, ""},  // too large for its field
       {DecodeNumber, "  12a.5 ", ValueKind::Null, ""},
-      {DecodeWholeNumber, "     42", ValueKind::Integer, "42"},
-      {DecodeWholeNumber, "    -7 ", ValueKind::Integer, "-7"},
-      {DecodeWholeNumber, "110105199001011234", ValueKind::Integer, "110105199001011234"},
-      {DecodeWholeNumber, "99999999999999999999", ValueKind::Double, "1E20"},
-      {DecodeWholeNumber, "       ", ValueKind::Null, ""},
+      {DecodeNumber, "   1.2.3", ValueKind::Null, ""},
+      {DecodeNumber, "       -", ValueKind::Null, ""},
       // D: YYYYMMDD, blanks and impossible dates empty.
       {DecodeDate, "20240229", ValueKind::DateTime, "2024-02-29"},
       {DecodeDate, "19000101", ValueKind::DateTime, "1900-01-01"},
@@ -112,7 +116,7 @@ TEST(FieldDecodersTest, DecoderChosenByTypeLengthAndFlavor) {
   const Choice choices[] = {
       {'C', 10, 0, TableFlavor::DbaseIII, DecodeCharacter},
       {'N', 10, 2, TableFlavor::DbaseIII, DecodeNumber},
-      {'N', 10, 0, TableFlavor::DbaseIII, DecodeWholeNumber},
+      {'N', 10, 0, TableFlavor::DbaseIII, DecodeNumber},
       {'F', 20, 5, TableFlavor::DbaseIV, DecodeNumber},
       {'D', 8, 0, TableFlavor::DbaseIII, DecodeDate},
       {'D', 6, 0, TableFlavor::DbaseIII, DecodeOther},
