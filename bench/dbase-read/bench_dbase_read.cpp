@@ -5,9 +5,11 @@
 // CPU time (user + kernel, best of 5 rounds that alternate the two) of the dBase read over the
 // Access read's, in the same run. A .dbf is flat fixed-width records, so it should read in at
 // most half the time of paged Access data: goal ratio <= 0.5. Peak memory: the dBase read's
-// peak resident memory above what was resident before it.
+// peak resident memory above what was resident before it. For comparison it also prints the
+// two readers alone, their values handed to a counter instead of an opened table.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,9 @@
 #include "bench_measure.h"
 #include "connection_string.h"
 #include "dbf_writer.h"
+#include "provider_registry.h"
 #include "read_whole_table.h"
+#include "snapshot_builder.h"
 
 namespace {
 
@@ -83,6 +87,25 @@ void WriteDbaseTable(const fs::path& dir) {
   }
 }
 
+// Takes the values and keeps nothing: what the reader alone costs, without the opened table.
+class CountingBuilder : public SnapshotBuilder {
+public:
+  void AddColumn(std::string) override {}
+  void AppendValue(const Value& value) override { values += value.kind != ValueKind::Null; }
+  void EndRow() override {}
+  std::size_t values = 0;
+};
+
+// CPU seconds of one read of the table by its provider alone.
+double ReaderSeconds(const std::string& connectionString, const std::string& tableName) {
+  const ConnectionProperties properties = ParseConnectionString(connectionString);
+  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
+  CountingBuilder values;
+  OpenProvider({connectionString, properties, nullptr})->ReadTable(tableName, values);
+  const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
+  return cpu.user + cpu.kernel;
+}
+
 }  // namespace
 
 int main() {
@@ -98,9 +121,12 @@ int main() {
   // both rather than on whichever ran during it.
   const std::string dbaseConnection = AccessConnectionString((dir / "bench.dbf").string());
   bench::TableReading access, dbase;
+  double accessReader = 1e300, dbaseReader = 1e300;
   for (int round = 0; round < kRounds; ++round) {
     bench::MeasureTableRead(AccessConnectionString(accessPath), "Bench", access);
     bench::MeasureTableRead(dbaseConnection, "bench", dbase);
+    accessReader = std::min(accessReader, ReaderSeconds(AccessConnectionString(accessPath), "Bench"));
+    dbaseReader = std::min(dbaseReader, ReaderSeconds(dbaseConnection, "bench"));
   }
   fs::remove_all(dir);
 
@@ -108,6 +134,9 @@ int main() {
   std::printf("access: CPU %.3f s, peak %.1f MB\n", access.cpuSeconds, access.peakMb);
   std::printf("dbase:  CPU %.3f s, peak %.1f MB (%.2f x the text's %.1f MB)\n", dbase.cpuSeconds, dbase.peakMb,
               dbase.peakMb / textMb, textMb);
+  // Both opened tables share the snapshot's cost; the readers alone show what each format costs.
+  std::printf("readers alone, values into a counter: access CPU %.3f s, dbase CPU %.3f s, ratio %.2f\n", accessReader,
+              dbaseReader, dbaseReader / accessReader);
   if (dbase.textBytes != access.textBytes) std::printf("the two tables gave different text!\n");
   bench::PrintResultLine("dbase-read", dbase.cpuSeconds / access.cpuSeconds, kRatioGoal, dbase.peakMb);
   return dbase.textBytes == access.textBytes ? 0 : 1;
