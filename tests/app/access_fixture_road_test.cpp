@@ -6,15 +6,17 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include "connection_string.h"
-#include "file_choice.h"
+#include "file_dialog_choice.h"
 #include "form1.h"
 #include "layout_choice.h"
 #include "login_answer.h"

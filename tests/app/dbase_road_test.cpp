@@ -11,7 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "dbf_writer.h"
-#include "file_choice.h"
+#include "file_dialog_choice.h"
 #include "form1.h"
 #include "layout_choice.h"
 #include "message_box_capture.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_choice.h"
+#include "file_dialog_choice.h"
 
 #include <QApplication>
 #include <QFileDialog>
