@@ -14,6 +14,9 @@ constexpr std::uint8_t kEndOfText = 0x1A;
 constexpr std::uint8_t kDbaseIVSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr std::uint32_t kDbaseIIIBlockSize = 512;
 constexpr std::size_t kBlockHeaderLength = 8;
+constexpr std::uint64_t kWindowBytes = 1 << 20;
+// A memo starting this close to the window's end moves the window rather than straddle it.
+constexpr std::uint64_t kWindowSlack = 4096;
 
 std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
@@ -27,7 +30,13 @@ std::uint32_t LittleEndian32(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-MemoFile::MemoFile(TableBytes bytes, MemoFormat format) : bytes_(std::move(bytes)), budget_(bytes_.Size()) {
+// Records mostly point at their memos in file order, so memos are read through a window of the
+// file that one read fills and that moves forward with them: faulting the mapping in page by
+// page costs more, and keeps every page of the file resident. Memos that jump around would
+// move it again and again; past twice the moves a front-to-back reading makes, the mapping
+// serves them instead, so the copying stays within a few times the file's size.
+MemoFile::MemoFile(TableBytes bytes, MemoFormat format)
+    : bytes_(std::move(bytes)), budget_(bytes_.Size()), moves_(2 * (bytes_.Size() / kWindowBytes) + 16) {
   switch (format) {
     case MemoFormat::DbaseIII:
       blockSize_ = kDbaseIIIBlockSize;
@@ -56,10 +65,21 @@ Memo MemoFile::Read(std::uint64_t block) {
     throw DamagedMemo("备注块 " + std::to_string(block) + " 超出了文件末尾");
   }
   const std::uint64_t offset = block * blockSize_;
+  MoveWindow(offset);
   const Memo memo = (this->*read_)(offset);
   if (memo.bytes.size() > budget_) throw DamagedMemo("多条记录指向同一备注块");
   budget_ -= memo.bytes.size();
   return memo;
+}
+
+void MemoFile::MoveWindow(std::uint64_t offset) {
+  const bool inside = offset >= windowStart_ && (offset + kWindowSlack <= windowEnd_ || windowEnd_ == bytes_.Size());
+  if (inside || moves_ == 0) return;
+  if (windowEnd_ > 0) bytes_.EndReadAhead();
+  --moves_;
+  windowStart_ = offset;
+  windowEnd_ = std::min(offset + kWindowBytes, bytes_.Size());
+  bytes_.ReadAhead(windowStart_, windowEnd_ - windowStart_);
 }
 
 // The text runs up to the first end-of-text mark, or to the end of a file that lost it.

@@ -30,6 +30,7 @@ public:
   Memo Read(std::uint64_t block);
 
 private:
+  void MoveWindow(std::uint64_t offset);
   Memo ReadDbaseIII(std::uint64_t offset) const;
   Memo ReadDbaseIV(std::uint64_t offset) const;
   Memo ReadFoxPro(std::uint64_t offset) const;
@@ -38,6 +39,10 @@ private:
   std::uint32_t blockSize_ = 512;
   Memo (MemoFile::*read_)(std::uint64_t offset) const = nullptr;
   std::uint64_t budget_ = 0;  // bytes the memos may still take
+  // The window of the file read ahead, and how many more times it may move.
+  std::uint64_t windowStart_ = 0;
+  std::uint64_t windowEnd_ = 0;
+  std::uint64_t moves_ = 0;
 };
 
 }  // namespace velmora::dbase

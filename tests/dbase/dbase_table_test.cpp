@@ -90,6 +90,27 @@ TEST(DbaseTableTest, MemosInEachFormat) {
   }
 }
 
+// A memo file of several megabytes, the first half of its memos read front to back, the rest
+// back to front: the same texts whether they come through the window read ahead or through
+// the mapping.
+TEST(DbaseTableTest, LargeMemoFileInAnyOrder) {
+  std::vector<std::string> memos;
+  for (int i = 0; i < 4000; ++i) memos.push_back("memo " + std::to_string(i) + " " + std::string(700, 'a' + i % 26));
+  const auto file = dbftest::FoxProMemos(memos);
+  ScratchFolder folder;
+  Table table;
+  table.version = 0x30;
+  table.fields = {{"MEMO", 'M', 4}};
+  Rows expected;
+  for (int i = 0; i < 4000; ++i) {
+    const std::size_t memo = i < 2000 ? static_cast<std::size_t>(i) : static_cast<std::size_t>(5999 - i);
+    table.records.push_back({{Le32(file.blocks[memo])}});
+    expected.push_back({memos[memo]});
+  }
+  ASSERT_GT(file.bytes.size(), 2u << 20);
+  EXPECT_EQ(dbftest::ReadTexts(Write(folder, "large", table, "fpt", file.bytes)).rows, expected);
+}
+
 TEST(DbaseTableTest, MissingMemoFileLeavesMemosEmpty) {
   ScratchFolder folder;
   Table table;
