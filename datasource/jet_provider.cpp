@@ -6,6 +6,7 @@
 
 #include "access_provider.h"
 #include "ascii_case.h"
+#include "dbase_provider.h"
 #include "text_provider.h"
 #include "workbook_provider.h"
 
@@ -50,6 +51,7 @@ struct JetFormat {
 constexpr JetFormat kFormats[] = {
     {[](std::string_view) { return false; }, IsAccessFile, OpenAccess},
     {[](std::string_view format) { return FormatIsOf(format, "Excel"); }, IsWorkbookFile, OpenWorkbookProvider},
+    {[](std::string_view format) { return FormatIsOf(format, "dBASE"); }, IsDbaseTableFile, OpenDbaseProvider},
     {[](std::string_view format) { return FormatIsOf(format, "text"); }, IsTextFile, OpenTextProvider},
 };
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ascii_case.h"
+#include "dbase_provider.h"
 #include "jet_provider.h"
 #include "odbc_provider.h"
 
@@ -22,13 +23,15 @@ struct Registration {
   ProviderFactory open;
 };
 
-// Every provider we stand in for, by the name a connection string gives; "MSDASQL" is ADO's
-// bridge to ODBC.
+// Every provider we stand in for, by the name a connection string gives; "VFPOLEDB" is
+// FoxPro's, "MSDASQL" is ADO's bridge to ODBC.
 constexpr Registration kProviders[] = {
     {"Microsoft.Jet.OLEDB.4.0", OpenJetProvider},
     {"Microsoft.Jet.OLEDB.3.51", OpenJetProvider},
     {"Microsoft.ACE.OLEDB.12.0", OpenJetProvider},
     {"Microsoft.ACE.OLEDB.16.0", OpenJetProvider},
+    {"VFPOLEDB", OpenFoxProProvider},
+    {"VFPOLEDB.1", OpenFoxProProvider},
     {"MSDASQL", OpenOdbc},
     {"MSDASQL.1", OpenOdbc},
 };

@@ -7,17 +7,15 @@
 // memory the encrypted read adds <= 2 x the table's text.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "bench_databases.h"
 #include "bench_measure.h"
-#include "connection.h"
 #include "connection_string.h"
-#include "data_set.h"
 #include "page_encryption.h"
+#include "read_whole_table.h"
 
 namespace {
 
@@ -27,46 +25,6 @@ using namespace velmora;
 constexpr const char* kPassword = "Bench 密码";
 constexpr int kRounds = 5;
 constexpr double kRatioGoal = 1.3;
-
-struct Reading {
-  double cpuSeconds = 1e300;  // best of the runs
-  bench::CpuSeconds best;     // its split into user and kernel time
-  double peakMb = 0;          // highest of the runs, above what was resident before
-  std::size_t textBytes = 0;
-};
-
-// Opens the table and walks every field's text, as the page generation does.
-std::size_t ReadTable(const std::string& connectionString) {
-  Connection cn;
-  cn.ConnectionString = connectionString;
-  cn.Open();
-  DataSet ds;
-  ds.Connection = &cn;
-  ds.CommandText = "Bench";
-  ds.Open();
-  std::size_t bytes = 0;
-  const std::int64_t count = ds.RecordCount();
-  ds.First();
-  for (std::int64_t i = 0; i < count; ++i) {
-    for (const Field& field : ds.Fields()) bytes += ds.FieldText(field.FieldName).size();
-    ds.Next();
-  }
-  return bytes;
-}
-
-// One timed read of the table, kept in `reading` when it is the fastest so far.
-void Measure(const std::string& connectionString, Reading& reading) {
-  const double before = bench::ResidentMb();
-  bench::ResetPeakResident();
-  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
-  reading.textBytes = ReadTable(connectionString);
-  const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
-  if (cpu.user + cpu.kernel < reading.cpuSeconds) {
-    reading.cpuSeconds = cpu.user + cpu.kernel;
-    reading.best = cpu;
-  }
-  reading.peakMb = std::max(reading.peakMb, bench::PeakResidentMb() - before);
-}
 
 }  // namespace
 
@@ -88,10 +46,10 @@ int main() {
   // both rather than on whichever ran during it.
   const std::string encryptedConnection =
       AccessConnectionString(encryptedPath) + ";Jet OLEDB:Database Password=\"" + kPassword + "\"";
-  Reading plain, encrypted;
+  bench::TableReading plain, encrypted;
   for (int round = 0; round < kRounds; ++round) {
-    Measure(AccessConnectionString(plainPath), plain);
-    Measure(encryptedConnection, encrypted);
+    bench::MeasureTableRead(AccessConnectionString(plainPath), "Bench", plain);
+    bench::MeasureTableRead(encryptedConnection, "Bench", encrypted);
   }
   fs::remove_all(dir);
 

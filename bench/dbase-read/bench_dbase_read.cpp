@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The same 1,000,000 rows of five fields (text, number, date, yes/no and a memo) written as a
+// Visual FoxPro table with its memo file and as an Access table, each read as the window reads
+// a table: connection string, connection, data set, then every field of every record as text.
+// CPU time (user + kernel, best of 5 rounds that alternate the two) of the dBase read over the
+// Access read's, in the same run. A .dbf is flat fixed-width records, so it should read in at
+// most half the time of paged Access data: goal ratio <= 0.5. Peak memory: the dBase read's
+// peak resident memory above what was resident before it. For comparison it also prints the
+// two readers alone, their values handed to a counter instead of an opened table.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "access_database.h"
+#include "bench_measure.h"
+#include "connection_string.h"
+#include "dbf_writer.h"
+#include "provider_registry.h"
+#include "read_whole_table.h"
+#include "snapshot_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+constexpr std::uint64_t kRows = 1'000'000;
+constexpr int kRounds = 5;
+constexpr double kRatioGoal = 0.5;
+
+std::string Printed(const char* pattern, auto... args) {
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+int Year(std::uint64_t i) { return 2000 + static_cast<int>(i % 25); }
+int Month(std::uint64_t i) { return 1 + static_cast<int>(i % 12); }
+int Day(std::uint64_t i) { return 1 + static_cast<int>(i % 28); }
+std::string Name(std::uint64_t i) { return Printed("Name %07llu", static_cast<unsigned long long>(i)); }
+std::string Note(std::uint64_t i) { return Printed("Note for row %07llu", static_cast<unsigned long long>(i)); }
+double Amount(std::uint64_t i) { return static_cast<double>(i) * 1.25; }
+
+void WriteAccessTable(const std::string& path) {
+  accesswriter::Table table;
+  table.name = "Bench";
+  table.columns = {{"NAME", accesswriter::ColumnType::Text, 50},
+                   {"AMOUNT", accesswriter::ColumnType::Double},
+                   {"WHEN", accesswriter::ColumnType::DateTime},
+                   {"ACTIVE", accesswriter::ColumnType::YesNo},
+                   {"NOTE", accesswriter::ColumnType::Memo}};
+  table.generate = [](std::uint64_t i, accesswriter::Row& row) {
+    if (i >= kRows) return false;
+    row[0] = Name(i);
+    row[1] = Printed("%.2f", Amount(i));
+    row[2] = Printed("%04d-%02d-%02d 00:00:00", Year(i), Month(i), Day(i));
+    row[3] = Printed("%d", static_cast<int>(i % 2));
+    row[4] = Note(i);
+    return true;
+  };
+  accesswriter::Database database;
+  database.tables.push_back(std::move(table));
+  accesswriter::WriteAccessDatabase(database, path);
+}
+
+void WriteDbaseTable(const fs::path& dir) {
+  std::vector<std::string> notes;
+  notes.reserve(kRows);
+  for (std::uint64_t i = 0; i < kRows; ++i) notes.push_back(Note(i));
+  const dbftest::MemoFile memos = dbftest::FoxProMemos(notes, 32);
+  notes = {};
+  dbftest::Table table;
+  table.version = 0x30;
+  table.languageDriver = 0x7A;
+  table.fields = {{"NAME", 'C', 12}, {"AMOUNT", 'N', 12, 2}, {"WHEN", 'D', 8}, {"ACTIVE", 'L', 1}, {"NOTE", 'M', 4}};
+  table.records.reserve(kRows);
+  for (std::uint64_t i = 0; i < kRows; ++i) {
+    table.records.push_back({{Name(i), Printed("%12.2f", Amount(i)), Printed("%04d%02d%02d", Year(i), Month(i), Day(i)),
+                              i % 2 ? "T" : "F", dbftest::Le32(memos.blocks[i])}});
+  }
+  for (const auto& [name, bytes] : {std::pair{"bench.dbf", dbftest::TableBytes(table)}, std::pair{"bench.fpt", memos.bytes}}) {
+    std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+// Takes the values and keeps nothing: what the reader alone costs, without the opened table.
+class CountingBuilder : public SnapshotBuilder {
+public:
+  void AddColumn(std::string) override {}
+  void AppendValue(const Value& value) override { values += value.kind != ValueKind::Null; }
+  void EndRow() override {}
+  std::size_t values = 0;
+};
+
+// CPU seconds of one read of the table by its provider alone.
+double ReaderSeconds(const std::string& connectionString, const std::string& tableName) {
+  const ConnectionProperties properties = ParseConnectionString(connectionString);
+  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
+  CountingBuilder values;
+  OpenProvider({connectionString, properties, nullptr})->ReadTable(tableName, values);
+  const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
+  return cpu.user + cpu.kernel;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("velmora-bench-dbase-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string accessPath = (dir / "bench.mdb").string();
+  WriteAccessTable(accessPath);
+  WriteDbaseTable(dir);
+  std::printf("files: %.1f MB .mdb; %.1f MB .dbf + %.1f MB .fpt\n", fs::file_size(accessPath) / 1048576.0,
+              fs::file_size(dir / "bench.dbf") / 1048576.0, fs::file_size(dir / "bench.fpt") / 1048576.0);
+
+  // The two reads take turns, so a stretch of load from elsewhere on the machine falls on
+  // both rather than on whichever ran during it.
+  const std::string dbaseConnection = AccessConnectionString((dir / "bench.dbf").string());
+  bench::TableReading access, dbase;
+  double accessReader = 1e300, dbaseReader = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    bench::MeasureTableRead(AccessConnectionString(accessPath), "Bench", access);
+    bench::MeasureTableRead(dbaseConnection, "bench", dbase);
+    accessReader = std::min(accessReader, ReaderSeconds(AccessConnectionString(accessPath), "Bench"));
+    dbaseReader = std::min(dbaseReader, ReaderSeconds(dbaseConnection, "bench"));
+  }
+  fs::remove_all(dir);
+
+  const double textMb = dbase.textBytes / 1048576.0;
+  std::printf("access: CPU %.3f s, peak %.1f MB\n", access.cpuSeconds, access.peakMb);
+  std::printf("dbase:  CPU %.3f s, peak %.1f MB (%.2f x the text's %.1f MB)\n", dbase.cpuSeconds, dbase.peakMb,
+              dbase.peakMb / textMb, textMb);
+  // Both opened tables share the snapshot's cost; the readers alone show what each format costs.
+  std::printf("readers alone, values into a counter: access CPU %.3f s, dbase CPU %.3f s, ratio %.2f\n", accessReader,
+              dbaseReader, dbaseReader / accessReader);
+  if (dbase.textBytes != access.textBytes) std::printf("the two tables gave different text!\n");
+  bench::PrintResultLine("dbase-read", dbase.cpuSeconds / access.cpuSeconds, kRatioGoal, dbase.peakMb);
+  return dbase.textBytes == access.textBytes ? 0 : 1;
+}

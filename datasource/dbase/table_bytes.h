@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "access/file_bytes.h"
+
+namespace velmora::dbase {
+
+// The bytes of one file of a table (the .dbf or its memo file), read-only: the only code of
+// the dBase reader that touches file bytes. Every range is checked against the file's length
+// before it is handed out, since each offset comes from the file and may point anywhere.
+class TableBytes {
+public:
+  static TableBytes Open(const std::string& path);  // throws std::system_error
+  static TableBytes Copy(std::span<const std::uint8_t> bytes);
+
+  std::uint64_t Size() const { return file_.bytes().size(); }
+  bool Has(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= Size() && length <= Size() - offset;
+  }
+  // Bytes [offset, offset + length); throws `Fault` with `what` when they are not all in the file.
+  template <typename Fault>
+  std::span<const std::uint8_t> Range(std::uint64_t offset, std::uint64_t length, const char* what) const {
+    if (!Has(offset, length)) throw Fault(what);
+    return file_.Range(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+  }
+  // From `offset` to the end of the file (empty past it).
+  std::span<const std::uint8_t> Tail(std::uint64_t offset) const {
+    return offset >= Size() ? std::span<const std::uint8_t>() : file_.bytes().subspan(static_cast<std::size_t>(offset));
+  }
+  // Records are read in chunks into memory of their own: cheaper than faulting the mapping
+  // in page by page (see access::FileBytes).
+  void ReadAhead(std::uint64_t offset, std::uint64_t length) const {
+    file_.ReadAhead(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+  }
+  void EndReadAhead() const { file_.EndReadAhead(); }
+
+private:
+  explicit TableBytes(access::FileBytes file) : file_(std::move(file)) {}
+  access::FileBytes file_;
+};
+
+}  // namespace velmora::dbase

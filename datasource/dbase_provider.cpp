@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dbase_provider.h"
+
+#include <stdexcept>
+
+#include "ascii_case.h"
+#include "dbase/dbase_table.h"
+#include "dbase/table_catalog.h"
+#include "dbase/table_header.h"
+
+namespace velmora {
+namespace {
+
+class DbaseProvider : public Provider {
+public:
+  explicit DbaseProvider(std::vector<dbase::TableFile> tables) : tables_(std::move(tables)) {}
+
+  std::vector<TableListEntry> Tables() override {
+    std::vector<TableListEntry> entries;
+    for (const dbase::TableFile& table : tables_) entries.push_back({table.name, "TABLE"});
+    return entries;
+  }
+
+  // Each reading opens the table afresh: a table changed since the connection opened is
+  // read as it is now, as Jet reads it.
+  void ReadTable(const std::string& tableName, SnapshotBuilder& out) override {
+    for (const dbase::TableFile& table : tables_) {
+      if (EqualsIgnoringAsciiCase(table.name, tableName)) {
+        dbase::DbaseTable::Open(table.path).Read(out);
+        return;
+      }
+    }
+    throw std::runtime_error("找不到输入表或查询 '" + tableName + "'");
+  }
+
+private:
+  std::vector<dbase::TableFile> tables_;
+};
+
+std::unique_ptr<Provider> OpenTables(const FileHead& dataSource) {
+  switch (dataSource.kind) {
+    case FileHead::Kind::Directory:
+      return std::make_unique<DbaseProvider>(dbase::TablesInFolder(dataSource.path));
+    case FileHead::Kind::File:
+      if (dataSource.Extension() == "dbc") {
+        return std::make_unique<DbaseProvider>(dbase::TablesInContainer(dataSource.path));
+      }
+      // Opened now, so that a file that is no table fails the connection, not the table.
+      dbase::DbaseTable::Open(dataSource.path);
+      return std::make_unique<DbaseProvider>(std::vector{dbase::SingleTable(dataSource.path)});
+    case FileHead::Kind::Missing:
+      break;
+  }
+  throw std::runtime_error("'" + dataSource.path + "' 不是一个有效的路径");
+}
+
+}  // namespace
+
+std::unique_ptr<Provider> OpenDbaseProvider(const JetSource& source) { return OpenTables(source.dataSource); }
+
+// FoxPro's tables and database containers keep no accounts, and its provider opens them
+// whatever user name and password it is given; so do we (User ID, Password and the login
+// dialog's answers are not looked at).
+std::unique_ptr<Provider> OpenFoxProProvider(const ProviderRequest& request) {
+  return OpenTables(ReadFileHead(std::string(request.properties.Find("Data Source").value_or(""))));
+}
+
+bool IsDbaseTableFile(const FileHead& head) {
+  if (head.kind != FileHead::Kind::File) return false;
+  switch (dbase::CheckTableHead(head.Bytes(), head.size)) {
+    case dbase::HeadCheck::Table: return true;
+    case dbase::HeadCheck::Truncated: return head.Extension() == "dbf";
+    case dbase::HeadCheck::NotATable: return false;
+  }
+  return false;
+}
+
+}  // namespace velmora

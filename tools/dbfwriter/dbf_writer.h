@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::dbftest {
+
+// A small writer of .dbf tables and memo files for fixtures and benchmarks: each field's bytes
+// are given as stored, so a test can write exactly the bytes it means, damaged ones included.
+struct Field {
+  std::string name;  // stored bytes, up to 11
+  char type = 'C';
+  std::uint8_t length = 10;
+  std::uint8_t decimals = 0;
+  std::uint8_t flags = 0;
+};
+
+struct Record {
+  std::vector<std::string> values;  // stored bytes per field; C fields are padded with blanks
+  bool deleted = false;
+};
+
+struct Table {
+  std::uint8_t version = 0x03;
+  std::uint8_t languageDriver = 0;
+  std::vector<Field> fields;
+  std::vector<Record> records;
+  std::optional<std::uint32_t> claimedRecords;  // the header's count, when not the true one
+};
+
+// Visual FoxPro versions get the 263-byte back link after the descriptors; every table ends
+// with the 0x1A end mark.
+std::string TableBytes(const Table& table);
+
+// Memo files and the block numbers their memos start at, in order.
+struct MemoFile {
+  std::string bytes;
+  std::vector<std::uint32_t> blocks;
+};
+MemoFile DbaseIIIMemos(const std::vector<std::string>& memos);
+MemoFile DbaseIVMemos(const std::vector<std::string>& memos, std::uint16_t blockSize = 512);
+// `type` 1 is text, 0 a picture.
+MemoFile FoxProMemos(const std::vector<std::string>& memos, std::uint16_t blockSize = 64, std::uint32_t type = 1);
+
+// Stored forms of values.
+std::string Block10(std::uint32_t block);  // dBase's ten ASCII digits
+std::string Le32(std::uint32_t value);
+std::string Le64(std::uint64_t value);
+std::string LeDouble(double value);
+
+}  // namespace velmora::dbftest
