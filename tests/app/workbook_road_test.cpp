@@ -44,12 +44,13 @@ private slots:
                         "    梨\r\n    False\r\n    -2.25\r\n    \r\n    1E15\r\n<HR>\r\n</FONT>\r\n")},
     };
     // The same small workbook as Excel 97-2003 and as Office Open XML, made by Excel itself.
-    const QDir corpus(QStringLiteral(VELMORA_SPREADSHEET_CORPUS));
+    // The file dialog answers with the canonical path.
+    const QDir corpus(QDir(QStringLiteral(VELMORA_SPREADSHEET_CORPUS)).canonicalPath());
     const QString madeByExcel = QStringLiteral("<FONT SIZE=3>\r\n<HR>\r\n"
                                                "    Hebrew\r\n    שלום\r\n    עולם\r\n<HR>\r\n"
                                                "    \r\n    \r\n    \r\n<HR>\r\n"
                                                "    1337\r\n    13.37\r\n    1337\r\n<HR>\r\n</FONT>\r\n");
-    if (corpus.exists()) {
+    if (QDir(QStringLiteral(VELMORA_SPREADSHEET_CORPUS)).exists()) {
       for (const char* name : {"text_and_numbers.xls", "text_and_numbers.xlsx"}) {
         cases.push_back({corpus.filePath(QString::fromLatin1(name)),
                          {QStringLiteral("Sheet1$"), QStringLiteral("Sheet2$"), QStringLiteral("Sheet3$")},

@@ -200,22 +200,27 @@ TEST(TextTablesTest, TheFileButtonOpensOneFileAndFindsItsDelimiter) {
   }
 }
 
-// Files that are not text keep going to the Access reader, whatever their extension says.
+// Files that are not text go to the reader their content names, whatever their extension says.
 TEST(TextTablesTest, TheFileButtonLeavesOtherFilesAlone) {
   ScratchFolder folder;
-  const std::string cases[][2] = {
-      {"book.csv", std::string("PK\x03\x04", 4) + "rest of a zip"},
-      {"old.txt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0')},
-      {"table.dbf", "\x03\x7C\x01\x01,a;b,c\n"},
-      {"data.csv", std::string("\x00\x01\x00\x00Standard Jet DB\x00", 20)},
-      {"notes", "just some words without a delimiter\n"},
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;  // a part of the reader's message
   };
-  for (const auto& [name, bytes] : cases) {
-    SCOPED_TRACE(name);
-    const std::string path = Written(folder, name, bytes);
+  const Case cases[] = {
+      {"book.csv", std::string("PK\x03\x04", 4) + "rest of a zip", "不可识别的数据库格式"},
+      {"old.txt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0'), "工作簿"},
+      {"table.dbf", "\x03\x7C\x01\x01,a;b,c\n", "不可识别的数据库格式"},
+      {"data.csv", std::string("\x00\x01\x00\x00Standard Jet DB\x00", 20), "不可识别的数据库格式"},
+      {"notes", "just some words without a delimiter\n", "不可识别的数据库格式"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Written(folder, c.name, c.bytes);
     Connection cn;
     cn.ConnectionString = FileButtonString(path);
-    EXPECT_NE(ErrorOf([&] { cn.Open(); }).find("数据库"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { cn.Open(); }).find(c.message), std::string::npos);
   }
 }
 

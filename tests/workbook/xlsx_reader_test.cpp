@@ -208,7 +208,7 @@ TEST_F(XlsxReaderTest, DamagedAndHostilePackagesNamedInTheMessage) {
       {"zip without a workbook", Path("noworkbook.xlsx"), "没有工作簿部件 'xl/workbook.xml'"},
       {"not a workbook", write("text.xlsx", "just text"), "不是 Excel 工作簿"},
       {"a compound file", write("old.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0')),
-       "Excel 97-2003 工作簿 (.xls)"},
+       "已损坏"},  // taken to the .xls reader, which finds its header empty
       {"missing", Path("missing.xlsx"), "找不到文件"},
       {"a folder", dir_.string(), "不是 Excel 工作簿"},
   };
