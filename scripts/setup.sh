@@ -31,9 +31,13 @@ install_missing() {
 }
 
 # configure BUILD_DIR [cmake options...]
+# Line tables are all a backtrace needs; full debug information made a test file's compile
+# about a third longer (18.9 s against 13.9 s for the .xlsx reader's tests).
 configure() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    "$@" >/dev/null
 }
 
 # configure_and_build BUILD_DIR [cmake options...]: everything, tests and benchmarks too

@@ -7,19 +7,10 @@
 #include <span>
 #include <stdexcept>
 
+#include "touching_cell_sink.h"
 #include "xls_workbook.h"
 
 namespace {
-
-class TouchingSink : public velmora::workbook::CellSink {
-public:
-  void Cell(std::uint32_t row, std::uint32_t column, const velmora::Value& value) override {
-    // Read every view so that a dangling one shows up under AddressSanitizer.
-    total_ += row + column;
-    for (char c : value.bytes) total_ += static_cast<unsigned char>(c);
-  }
-  std::size_t total_ = 0;
-};
 
 // Reading every sheet of a file whose sheets all point at one long substream would take the
 // product of the two; a user reads one sheet at a time.
@@ -30,7 +21,7 @@ constexpr std::size_t kSheetsRead = 8;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     auto workbook = velmora::workbook::OpenXlsWorkbookBytes(std::span(data, size), "fuzz.xls");
-    TouchingSink sink;
+    TouchingCellSink sink;
     for (const auto& range : workbook->Ranges()) sink.total_ += range.sheet + range.name.size();
     const std::size_t sheets = workbook->Sheets().size();
     for (std::size_t i = 0; i < sheets; ++i) {

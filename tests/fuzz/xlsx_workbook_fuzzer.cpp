@@ -6,21 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "touching_cell_sink.h"
 #include "workbook/xlsx_reader.h"
-
-namespace {
-
-class TouchingSink : public velmora::workbook::CellSink {
-public:
-  void Cell(std::uint32_t row, std::uint32_t column, const velmora::Value& value) override {
-    // Read every byte of a text so that a dangling view shows up under AddressSanitizer.
-    total_ += row + column;
-    for (char c : value.bytes) total_ += static_cast<unsigned char>(c);
-  }
-  std::size_t total_ = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmora::workbook::SheetEntry;
@@ -30,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (reader->Sheets()[i].kind != SheetEntry::Kind::Worksheet) continue;
       try {
         reader->DeclaredExtent(i);
-        TouchingSink sink;
+        TouchingCellSink sink;
         reader->ReadCells(i, sink);
       } catch (const std::runtime_error&) {
       }

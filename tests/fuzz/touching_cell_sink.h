@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "workbook_reader.h"
+
+// Takes a workbook's cells and reads every byte of each, so that a dangling view into the
+// reader's buffers shows up under AddressSanitizer.
+class TouchingCellSink : public velmora::workbook::CellSink {
+public:
+  void Cell(std::uint32_t row, std::uint32_t column, const velmora::Value& value) override {
+    total_ += row + column;
+    for (char c : value.bytes) total_ += static_cast<unsigned char>(c);
+  }
+  std::size_t total_ = 0;
+};
