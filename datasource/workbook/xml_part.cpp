@@ -15,7 +15,7 @@ namespace {
 
 // Large reads: each one is an inflate call and a parse call, so fewer of them costs less.
 constexpr int kChunk = 1 << 18;
-// Parts larger than this (sheets of some thousand rows) are inflated on a second thread.
+// A part larger than this (a sheet of some thousand rows) is inflated on a second thread.
 constexpr std::uint64_t kReadAheadFrom = 4 << 20;
 
 // One pass over the name, finding its end and the prefix's colon together.

@@ -7,7 +7,7 @@
 
 namespace velmora::workbook::testing {
 
-void WritePackage(const std::string& path, const Parts& parts) {
+void WritePackage(const std::string& path, const PackageEntries& parts) {
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (archive == nullptr) throw std::runtime_error("cannot create " + path);
@@ -22,28 +22,28 @@ void WritePackage(const std::string& path, const Parts& parts) {
   if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path);
 }
 
-Parts XlsxParts(const PackageSpec& spec) {
+PackageEntries XlsxEntries(const PackageContents& contents) {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
   const std::string rns = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
   const std::string relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   std::string sheets, relationships, contentTypes;
-  Parts parts;
-  for (std::size_t i = 0; i < spec.sheetData.size(); ++i) {
+  PackageEntries parts;
+  for (std::size_t i = 0; i < contents.sheetData.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + relType + "worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-    const std::string dimension = i == 0 && !spec.dimension.empty() ? "<dimension ref=\"" + spec.dimension + "\"/>" : "";
+    const std::string dimension = i == 0 && !contents.dimension.empty() ? "<dimension ref=\"" + contents.dimension + "\"/>" : "";
     parts.push_back({"xl/worksheets/sheet" + n + ".xml",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + ns + " " + rns + ">" + dimension +
-                         "<sheetData>" + spec.sheetData[i] + "</sheetData></worksheet>"});
+                         "<sheetData>" + contents.sheetData[i] + "</sheetData></worksheet>"});
   }
   relationships += "<Relationship Id=\"rIdS\" Type=\"" + relType + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
   relationships += "<Relationship Id=\"rIdY\" Type=\"" + relType + "styles\" Target=\"/xl/styles.xml\"/>";
-  parts.push_back({"xl/sharedStrings.xml", "<sst " + ns + ">" + spec.sharedStrings + "</sst>"});
-  parts.push_back({"xl/styles.xml", "<styleSheet " + ns + "><numFmts>" + spec.numFmts + "</numFmts><cellXfs>" +
-                                        spec.cellXfs + "</cellXfs></styleSheet>"});
-  parts.push_back({"xl/workbook.xml", "<workbook " + ns + " " + rns + "><workbookPr " + spec.workbookPr + "/><sheets>" +
-                                          sheets + "</sheets><definedNames>" + spec.definedNames +
+  parts.push_back({"xl/sharedStrings.xml", "<sst " + ns + ">" + contents.sharedStrings + "</sst>"});
+  parts.push_back({"xl/styles.xml", "<styleSheet " + ns + "><numFmts>" + contents.numFmts + "</numFmts><cellXfs>" +
+                                        contents.cellXfs + "</cellXfs></styleSheet>"});
+  parts.push_back({"xl/workbook.xml", "<workbook " + ns + " " + rns + "><workbookPr " + contents.workbookPr + "/><sheets>" +
+                                          sheets + "</sheets><definedNames>" + contents.definedNames +
                                           "</definedNames></workbook>"});
   parts.push_back({"xl/_rels/workbook.xml.rels",
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +

@@ -9,15 +9,15 @@
 
 namespace velmora::workbook::testing {
 
-using Parts = std::vector<std::pair<std::string, std::string>>;  // part name, content
+using PackageEntries = std::vector<std::pair<std::string, std::string>>;  // part name, content
 
 // Writes the parts as a zip (deflated) to `path`.
-void WritePackage(const std::string& path, const Parts& parts);
+void WritePackage(const std::string& path, const PackageEntries& parts);
 
 // A workbook of worksheets "Sheet1", "Sheet2", … with the given <sheetData> contents, and
 // optional shared strings (<si> elements), cell formats (<xf> of cellXfs) with their
 // <numFmt> elements, and attributes of <workbookPr>.
-struct PackageSpec {
+struct PackageContents {
   std::vector<std::string> sheetData;
   std::string sharedStrings;
   std::string numFmts;
@@ -26,6 +26,6 @@ struct PackageSpec {
   std::string definedNames;
   std::string dimension;  // the first sheet's <dimension ref>, when not empty
 };
-Parts XlsxParts(const PackageSpec& spec);
+PackageEntries XlsxEntries(const PackageContents& contents);
 
 }  // namespace velmora::workbook::testing

@@ -17,9 +17,9 @@ namespace velmora::workbook {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PackageSpec;
+using testing::PackageContents;
 using testing::WritePackage;
-using testing::XlsxParts;
+using testing::XlsxEntries;
 
 // Cells as "row,column kind text", kind being n(umber), d(ate), t(ext), b(oolean).
 class CellLines : public CellSink {
@@ -48,8 +48,8 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
-  std::string Package(const PackageSpec& spec, const char* name = "hand.xlsx") const {
-    WritePackage(Path(name), XlsxParts(spec));
+  std::string Package(const PackageContents& contents, const char* name = "hand.xlsx") const {
+    WritePackage(Path(name), XlsxEntries(contents));
     return Path(name);
   }
   static std::vector<std::string> Cells(WorkbookReader& reader, std::size_t sheet) {
@@ -105,7 +105,7 @@ TEST_F(XlsxReaderTest, WorkbookWrittenByLibxlsxwriter) {
 TEST_F(XlsxReaderTest, WhatOnlyHandMadePackagesHold) {
   struct Case {
     const char* what;
-    PackageSpec spec;
+    PackageContents contents;
     std::vector<std::string> cells;
   };
   const Case cases[] = {
@@ -137,15 +137,15 @@ TEST_F(XlsxReaderTest, WhatOnlyHandMadePackagesHold) {
        {}},
   };
   for (const Case& c : cases) {
-    auto reader = OpenXlsxWorkbook(Package(c.spec));
+    auto reader = OpenXlsxWorkbook(Package(c.contents));
     EXPECT_EQ(Cells(*reader, 0), c.cells) << c.what;
   }
 }
 
 TEST_F(XlsxReaderTest, DefinedNamesKeptAndLeftOut) {
-  PackageSpec spec;
-  spec.sheetData = {"", ""};
-  spec.definedNames =
+  PackageContents contents;
+  contents.sheetData = {"", ""};
+  contents.definedNames =
       R"(<definedName name="_xlnm.Print_Area" localSheetId="0">Sheet1!$A$1:$B$2</definedName>)"
       R"(<definedName name="_xlnm._FilterDatabase" hidden="1">Sheet1!$A$1:$B$2</definedName>)"
       R"(<definedName name="局部" localSheetId="1">Sheet2!$A$1</definedName>)"
@@ -154,7 +154,7 @@ TEST_F(XlsxReaderTest, DefinedNamesKeptAndLeftOut) {
       R"(<definedName name="Gone">#REF!</definedName>)"
       R"(<definedName name="NoSheet">Missing!$A$1</definedName>)"
       R"(<definedName name="Kept">sheet2!$C$3:$B$2</definedName>)";
-  auto reader = OpenXlsxWorkbook(Package(spec));
+  auto reader = OpenXlsxWorkbook(Package(contents));
   ASSERT_EQ(reader->Ranges().size(), 1u);
   EXPECT_EQ(reader->Ranges()[0].name, "Kept");
   EXPECT_EQ(reader->Ranges()[0].sheet, 1u);
@@ -173,24 +173,24 @@ TEST_F(XlsxReaderTest, DamagedAndHostilePackagesNamedInTheMessage) {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
   };
-  PackageSpec backwards;
+  PackageContents backwards;
   backwards.sheetData = {R"(<row r="5"><c r="A5"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)"};
-  PackageSpec offGrid;
+  PackageContents offGrid;
   offGrid.sheetData = {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"};
-  PackageSpec badString;
+  PackageContents badString;
   badString.sheetData = {R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)"};
-  PackageSpec brokenXml;
+  PackageContents brokenXml;
   brokenXml.sheetData = {R"(<row r="1"><c r="A1"><v>1</v></row>)"};
-  PackageSpec laughs;
+  PackageContents laughs;
   laughs.sheetData = {""};
-  testing::Parts laughParts = XlsxParts(laughs);
-  for (auto& [name, xml] : laughParts) {
+  testing::PackageEntries laughEntries = XlsxEntries(laughs);
+  for (auto& [name, xml] : laughEntries) {
     if (name == "xl/workbook.xml") {
       xml = R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><workbook>&b;</workbook>)";
     }
   }
-  WritePackage(Path("laughs.xlsx"), laughParts);
-  testing::Parts noWorkbook = {{"hello.txt", "hi"}};
+  WritePackage(Path("laughs.xlsx"), laughEntries);
+  testing::PackageEntries noWorkbook = {{"hello.txt", "hi"}};
   WritePackage(Path("noworkbook.xlsx"), noWorkbook);
   struct Case {
     const char* what;
@@ -224,7 +224,7 @@ TEST_F(XlsxReaderTest, DamagedAndHostilePackagesNamedInTheMessage) {
 // arrives in order, a fault of the inflating side reaches the caller, and a reader that stops
 // early leaves nothing running.
 TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
-  PackageSpec spec;
+  PackageContents contents;
   std::string rows;
   constexpr int kRows = 70000;
   for (int r = 1; r <= kRows; ++r) {
@@ -232,9 +232,9 @@ TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
     rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n +
             "\" t=\"inlineStr\"><is><t>第" + n + "行</t></is></c></row>";
   }
-  spec.sheetData = {rows};
+  contents.sheetData = {rows};
   ASSERT_GT(rows.size(), 5u << 20);
-  testing::Parts parts = XlsxParts(spec);
+  testing::PackageEntries parts = XlsxEntries(contents);
   WritePackage(Path("large.xlsx"), parts);
   auto reader = OpenXlsxWorkbook(Path("large.xlsx"));
   const std::vector<std::string> cells = Cells(*reader, 0);
