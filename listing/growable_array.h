@@ -20,10 +20,15 @@ namespace velmora {
 // memory.
 // (malloc only maps blocks above a threshold that rises to 32 MB once such a block is freed;
 // below it, growing copies between heap blocks and briefly holds both.)
+// The mapping starts on a huge-page boundary and, once past one huge page, spans whole ones,
+// wherever mremap moves it: only then can the kernel back it with huge pages. Otherwise every
+// 4 KB page is a fault of its own; on a virtual machine that made filling 54 MB take about
+// 100 ms instead of 10.
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T>);
   static constexpr std::size_t kMapBytes = 256 * 1024;
+  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 public:
   GrowableArray() = default;
@@ -131,6 +136,19 @@ private:
     }
   }
 
+  // Fresh memory of `bytes` starting on a huge-page boundary: a larger mapping with its ends
+  // cut off.
+  static void* MapAligned(std::size_t bytes) {
+    const std::size_t spare = kHugePage;
+    void* mapped = ::mmap(nullptr, bytes + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    auto* start = static_cast<unsigned char*>(mapped);
+    const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    if (lead != 0) ::munmap(start, lead);
+    if (spare - lead != 0) ::munmap(start + lead + bytes, spare - lead);
+    return start + lead;
+  }
+
   static std::size_t PageRounded(std::size_t bytes) {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return (bytes + page - 1) / page * page;
@@ -147,13 +165,14 @@ private:
       if (!grown) throw std::bad_alloc();
       data_ = static_cast<T*>(grown);
     } else {
-      bytes = PageRounded(bytes);
-      void* grown = mapped_ ? ::mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE)
-                            : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (grown == MAP_FAILED) throw std::bad_alloc();
-      // Huge pages: a table is written once, front to back, and every 4 KB page's first
-      // touch is otherwise a fault of its own.
+      bytes = bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+      void* place = MapAligned(bytes);
+      void* grown = mapped_ ? ::mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place)
+                            : place;
+      if (grown == MAP_FAILED) {
+        ::munmap(place, bytes);
+        throw std::bad_alloc();
+      }
       ::madvise(grown, bytes, MADV_HUGEPAGE);
       if (!mapped_) {
         if (size_ != 0) std::memcpy(grown, data_, size_ * sizeof(T));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,13 +11,15 @@
 namespace velmora {
 namespace {
 
-// Appends of every kind and size, across many growths, against std::string doing the same.
+// Appends of every kind and size, across many growths (moves of the mapping among them),
+// against std::string doing the same. A large text stays on a huge-page boundary, which the
+// kernel needs before it backs it with huge pages.
 TEST(PageText, KeepsEveryAppendAcrossGrowth) {
   PageText text;
   std::string expected;
   const std::size_t sizes[] = {0, 1, 7, 4095, 4096, 4097, 100000};
   std::size_t step = 0;
-  while (expected.size() < (3u << 20)) {
+  while (expected.size() < (9u << 20)) {
     const std::size_t size = sizes[step % std::size(sizes)];
     const char fill = static_cast<char>('a' + step % 26);
     switch (step % 3) {
@@ -41,6 +44,7 @@ TEST(PageText, KeepsEveryAppendAcrossGrowth) {
     ASSERT_EQ(text.Size(), expected.size());
   }
   EXPECT_TRUE(text.View() == expected);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(text.View().data()) % (2u << 20), 0u);
 }
 
 // Short appends are copied in pieces of their own; every byte of each length must land in
