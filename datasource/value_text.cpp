@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace velmora {
@@ -52,10 +53,16 @@ int SignificantDigits(std::string_view scientific) {
 
 std::string_view DecimalDigits(unsigned __int128 magnitude, char (&buffer)[40]) {
   std::size_t start = sizeof buffer;
-  do {
+  // Dividing a 128-bit number is a library call; nearly every value fits 64 bits.
+  while (magnitude > UINT64_MAX) {
     buffer[--start] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
     magnitude /= 10;
-  } while (magnitude != 0);
+  }
+  auto rest = static_cast<std::uint64_t>(magnitude);
+  do {
+    buffer[--start] = static_cast<char>('0' + static_cast<int>(rest % 10));
+    rest /= 10;
+  } while (rest != 0);
   return {buffer + start, sizeof buffer - start};
 }
 

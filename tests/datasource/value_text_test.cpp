@@ -123,6 +123,8 @@ TEST(ValueTextTest, DecimalExactWithoutTrailingZeros) {
           {{false, 100, 0}, "100"},
           {{false, 1, 28}, "0.0000000000000000000000000001"},
           {{false, max96, 0}, "79228162514264337593543950335"},
+          {{false, static_cast<unsigned __int128>(UINT64_MAX), 0}, "18446744073709551615"},
+          {{false, static_cast<unsigned __int128>(UINT64_MAX) + 1, 0}, "18446744073709551616"},
           {{true, max96, 28}, "-7.9228162514264337593543950335"},
           {{false, 120, 3}, "0.12"},
       },
