@@ -5,7 +5,8 @@
 // Ratio: the workbook road's wall time over the Access road's. Wall time, not CPU time: the
 // workbook reader inflates the sheet on a second thread while it parses, so its CPU time
 // adds both threads while the user only waits for the wall clock. CPU times are shown too.
-// Both pages are compared: the same table read from either file must give the same page.
+// Both pages are compared: the same table read from either file must give the same page, so
+// a difference (its first lines are shown) ends the run with status 1 after the closing line.
 // Memory: the peak of the first workbook road above what was resident before it.
 #include <algorithm>
 #include <cstdio>
