@@ -10,6 +10,7 @@
 #include "connection_string.h"
 #include "provider_registry.h"
 #include "snapshot.h"
+#include "table_workbook.h"
 #include "xlsx_fixtures.h"
 
 namespace velmora {
@@ -134,6 +135,38 @@ TEST_F(WorkbookProviderTest, WhatCannotBeOpened) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "工作簿 '" + Kinds() + "' 中没有表 '图表$'");
   }
+}
+
+// The benchmark compares the window's road on an Access table and on its workbook, so the
+// workbook writer must give the values the Access writer stores: both files read to the same
+// table. Kinds whose text differs by the type alone (Currency's places) are left out.
+TEST_F(WorkbookProviderTest, AnAccessTableAndItsWorkbookReadTheSame) {
+  using accesswriter::ColumnType;
+  accesswriter::Table table;
+  table.name = "Sheet1";
+  table.columns = {{"编号", ColumnType::LongInteger}, {"名称", ColumnType::Text, 50},
+                   {"金额", ColumnType::Double},      {"日期", ColumnType::DateTime},
+                   {"有效", ColumnType::YesNo},       {"备注", ColumnType::Memo}};
+  table.rows = {
+      {"1", "苹果 <&>", "12.25", "2024-02-29 13:45:30", "1", "第一行"},
+      {"-7", "Name 0000001", "-0.1", "1999-12-31", "0", std::nullopt},
+      {"2147483647", std::nullopt, "1e15", "1900-03-01 00:00:01", "true", ""},
+  };
+  accesswriter::Database database;
+  database.tables.push_back(table);
+  accesswriter::WriteAccessDatabase(database, (dir_ / "table.mdb").string());
+  xlsxfixtures::WriteTableWorkbook(table, (dir_ / "table.xlsx").string());
+
+  auto access = Open(AccessConnectionString((dir_ / "table.mdb").string()));
+  auto workbook = Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + (dir_ / "table.xlsx").string() +
+                       ";Extended Properties=\"Excel 12.0 Xml;HDR=YES\"");
+  const std::vector<std::string> fromAccess = TableText(*access, "Sheet1");
+  EXPECT_EQ(fromAccess.size(), 4u);
+  EXPECT_EQ(TableText(*workbook, "Sheet1$"), fromAccess);
+
+  table.columns[5].type = ColumnType::Ole;
+  EXPECT_THROW(xlsxfixtures::WriteTableWorkbook(table, (dir_ / "ole.xlsx").string()), std::runtime_error);
+  EXPECT_FALSE(fs::exists(dir_ / "ole.xlsx")) << "a failed workbook is not written";
 }
 
 }  // namespace

@@ -78,29 +78,8 @@ int DaysInMonth(int year, int month) {
 }
 
 double ParseDate(const Column& column, std::string_view text) {
-    int parts[6] = {0, 0, 0, 0, 0, 0};
-    static constexpr char kSeparators[] = {'-', '-', ' ', ':', ':'};
-    std::size_t at = 0;
-    int count = 0;
-    for (; count < 6 && at <= text.size(); ++count) {
-        const char* begin = text.data() + at;
-        auto [stop, error] = std::from_chars(begin, text.data() + text.size(), parts[count]);
-        if (error != std::errc() || stop == begin) Reject(column, text, "not a date (YYYY-MM-DD HH:MM:SS)");
-        at = static_cast<std::size_t>(stop - text.data());
-        if (at == text.size()) {
-            ++count;
-            break;
-        }
-        if (count == 5 || text[at] != kSeparators[count]) Reject(column, text, "not a date (YYYY-MM-DD HH:MM:SS)");
-        ++at;
-    }
-    if (at != text.size() || (count != 3 && count != 6)) Reject(column, text, "not a date (YYYY-MM-DD HH:MM:SS)");
-    const int year = parts[0], month = parts[1], day = parts[2];
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        parts[3] > 23 || parts[4] > 59 || parts[5] > 59) {
-        Reject(column, text, "no such date");
-    }
-    return AccessDateValue(year, month, day, parts[3], parts[4], parts[5]);
+    const DateTimeText date = ParseDateTime(column, text);
+    return AccessDateValue(date.year, date.month, date.day, date.hour, date.minute, date.second);
 }
 
 int HexDigit(char c) {
@@ -155,6 +134,32 @@ std::size_t FixedSize(ColumnType type) {
 
 bool IsVariable(ColumnType type) {
     return type == ColumnType::Text || type == ColumnType::Memo || type == ColumnType::Ole;
+}
+
+DateTimeText ParseDateTime(const Column& column, std::string_view text) {
+    int parts[6] = {0, 0, 0, 0, 0, 0};
+    static constexpr char kSeparators[] = {'-', '-', ' ', ':', ':'};
+    std::size_t at = 0;
+    int count = 0;
+    for (; count < 6 && at <= text.size(); ++count) {
+        const char* begin = text.data() + at;
+        auto [stop, error] = std::from_chars(begin, text.data() + text.size(), parts[count]);
+        if (error != std::errc() || stop == begin) Reject(column, text, "not a date (YYYY-MM-DD HH:MM:SS)");
+        at = static_cast<std::size_t>(stop - text.data());
+        if (at == text.size()) {
+            ++count;
+            break;
+        }
+        if (count == 5 || text[at] != kSeparators[count]) Reject(column, text, "not a date (YYYY-MM-DD HH:MM:SS)");
+        ++at;
+    }
+    if (at != text.size() || (count != 3 && count != 6)) Reject(column, text, "not a date (YYYY-MM-DD HH:MM:SS)");
+    const int year = parts[0], month = parts[1], day = parts[2];
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        parts[3] > 23 || parts[4] > 59 || parts[5] > 59) {
+        Reject(column, text, "no such date");
+    }
+    return {year, month, day, parts[3], parts[4], parts[5]};
 }
 
 bool ParseYesNo(std::string_view text) {

@@ -15,6 +15,14 @@ std::size_t FixedSize(ColumnType type);
 bool IsVariable(ColumnType type);
 
 bool ParseYesNo(std::string_view text);
+
+// A Date/Time cell's text, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", as its parts. Throws
+// std::runtime_error naming the value and `column` when it is no such date.
+struct DateTimeText {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+DateTimeText ParseDateTime(const Column& column, std::string_view text);
 // Writes FixedSize(type) bytes for `text`, a value of `type`, to `out`; `column` gives the
 // name for messages and a Decimal's precision and scale. Throws std::runtime_error naming the
 // value when it does not fit.
