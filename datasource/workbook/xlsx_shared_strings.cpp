@@ -10,7 +10,7 @@ class XlsxSharedStringsHandler : public XmlHandler {
 public:
   explicit XlsxSharedStringsHandler(XlsxSharedStrings& out) : out_(out) {}
 
-  void Start(std::string_view name, const char**) override {
+  void Start(std::string_view name, const XmlAttributes&) override {
     if (name == "si") {
       current_.clear();
       inString_ = true;
