@@ -77,9 +77,9 @@ xmlSAXHandler Handlers() {
   sax.initialized = XML_SAX2_MAGIC;
   sax.startElementNs = OnStart;
   sax.endElementNs = OnEnd;
+  // Also CDATA sections and whitespace: without handlers of their own, libxml2 hands them to
+  // this one (blanks are kept, XML_PARSE_NOBLANKS being off).
   sax.characters = OnText;
-  sax.cdataBlock = OnText;
-  sax.ignorableWhitespace = OnText;
   sax.internalSubset = OnDoctype;
   sax.serror = Quiet;
   return sax;
