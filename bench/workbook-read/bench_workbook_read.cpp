@@ -4,6 +4,8 @@
 // Goals: time <= 0.1 x SheetJS's; <= 6 x the time to only inflate the sheet part (the floor:
 // those bytes must be inflated); peak resident memory <= 1.5 x the opened table's own size
 // (its text plus, as the snapshot keeps them, about a byte per cell and four per row).
+// It also prints the parser's own floor: the sheet part inflated and parsed with a handler
+// that does nothing, which no reading of the cells can beat.
 // bench_workbook-read WORKBOOK SHEETJS_MODULE: the workbook is written first when missing.
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "connection_string.h"
 #include "provider_registry.h"
 #include "snapshot.h"
+#include "workbook/xml_part.h"
 #include "workbook/zip_archive.h"
 #include "xlsx_fixtures.h"
 
@@ -53,6 +56,18 @@ void InflateSheet(const std::string& path) {
   }
 }
 
+class IgnoringHandler : public workbook::XmlHandler {
+public:
+  void Start(std::string_view, const workbook::XmlAttributes&) override {}
+  void End(std::string_view) override {}
+};
+
+void ParseSheet(const std::string& path) {
+  auto archive = workbook::ZipArchive::Open(path);
+  IgnoringHandler handler;
+  workbook::ParseXmlPart(*archive, "xl/worksheets/sheet1.xml", handler);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +84,7 @@ int main(int argc, char** argv) {
     std::filesystem::rename(path + ".part", path);
   }
   const double inflate = bench::BestSeconds(3, [&] { InflateSheet(path); });
+  const double parse = bench::BestSeconds(3, [&] { ParseSheet(path); });
 
   const double before = bench::ResidentMb();
   bench::ResetPeakResident();
@@ -87,6 +103,8 @@ int main(int argc, char** argv) {
   std::printf("ours %.2f s (%lld records, table %.1f MB), SheetJS %.2f s: ratio %.3f (goal 0.1)\n", ours,
               static_cast<long long>(table.rows), table.megabytes, theirs, ours / theirs);
   std::printf("inflating the sheet part alone %.2f s: ours is %.1f x that (goal 6)\n", inflate, ours / inflate);
+  std::printf("inflating and parsing it with a handler that does nothing %.2f s: %.1f x the inflating\n", parse,
+              parse / inflate);
   std::printf("peak %.1f MB: %.2f x the table (goal 1.5)\n", peak, peak / table.megabytes);
   bench::PrintResultLine("workbook-read", ours / theirs, 0.1, peak);
   return 0;

@@ -29,7 +29,9 @@ public:
 
 private:
   static constexpr std::size_t kSlots = 4;
-  static constexpr std::size_t kSlotBytes = 1 << 20;
+  // A quarter MiB: the parser copies what it is given into a buffer of its own that grows to
+  // hold it, and handing over more often costs nothing measurable.
+  static constexpr std::size_t kSlotBytes = 1 << 18;
   struct Slot {
     std::vector<char> bytes = std::vector<char>(kSlotBytes);
     std::size_t size = 0;

@@ -25,7 +25,7 @@ public:
   SheetHandler(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, CellSink& sink)
       : context_(context), dateStyles_(dateStyles), sink_(sink) {}
 
-  void Start(std::string_view name, const char** attributes) override {
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
     switch (name.size()) {
       case 1:
         if (name[0] == 'c') {
@@ -72,8 +72,8 @@ public:
   }
 
 private:
-  void StartRow(const char** attributes) {
-    const std::string_view r = Attribute(attributes, "r");
+  void StartRow(const XmlAttributes& attributes) {
+    const std::string_view r = attributes.Find("r");
     const std::uint32_t row = r.empty() ? row_ + (started_ ? 1 : 0) : RowNumberOf(r);
     MoveToRow(row);
     column_ = -1;
@@ -89,17 +89,17 @@ private:
     started_ = true;
   }
 
-  void StartCell(const char** attributes) {
+  void StartCell(const XmlAttributes& attributes) {
     std::string_view reference, type, style;
     // Compared by their letters: measurably quicker than a string comparison per attribute
     // of millions of cells.
-    for (const char** a = attributes; a[0] != nullptr; a += 2) {
-      const char* key = a[0];
-      if (key[0] == 0 || key[1] != 0) continue;
+    for (int i = 0; i < attributes.Count(); ++i) {
+      const std::string_view key = attributes.Name(i);
+      if (key.size() != 1) continue;
       switch (key[0]) {
-        case 'r': reference = a[1]; break;
-        case 't': type = a[1]; break;
-        case 's': style = a[1]; break;
+        case 'r': reference = attributes.Value(i); break;
+        case 't': type = attributes.Value(i); break;
+        case 's': style = attributes.Value(i); break;
         default: break;
       }
     }
@@ -151,9 +151,9 @@ private:
 
 class DimensionHandler : public XmlHandler {
 public:
-  void Start(std::string_view name, const char** attributes) override {
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
     if (name == "dimension") {
-      extent = ParseRangeReference(Attribute(attributes, "ref"));
+      extent = ParseRangeReference(attributes.Find("ref"));
       throw StopParsing();
     }
     if (name == "sheetData") throw StopParsing();

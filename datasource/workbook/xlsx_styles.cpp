@@ -19,13 +19,13 @@ std::uint32_t NumberOf(std::string_view text) {
 
 class StylesHandler : public XmlHandler {
 public:
-  void Start(std::string_view name, const char** attributes) override {
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
     if (name == "numFmt") {
-      codes_[NumberOf(Attribute(attributes, "numFmtId"))] = Attribute(attributes, "formatCode");
+      codes_[NumberOf(attributes.Find("numFmtId"))] = attributes.Find("formatCode");
     } else if (name == "cellXfs") {
       inCellFormats_ = true;
     } else if (name == "xf" && inCellFormats_) {
-      formats_.push_back(NumberOf(Attribute(attributes, "numFmtId")));
+      formats_.push_back(NumberOf(attributes.Find("numFmtId")));
     }
   }
   void End(std::string_view name) override {

@@ -25,15 +25,15 @@ std::string RelationshipsPartOf(std::string_view part) {
 class RelationshipsHandler : public XmlHandler {
 public:
   RelationshipsHandler(std::string_view source, std::vector<Relationship>& out) : source_(source), out_(out) {}
-  void Start(std::string_view name, const char** attributes) override {
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
     if (name != "Relationship") return;
-    const std::string_view type = Attribute(attributes, "Type");
+    const std::string_view type = attributes.Find("Type");
     const std::size_t slash = type.rfind('/');
     Relationship r;
-    r.id = Attribute(attributes, "Id");
+    r.id = attributes.Find("Id");
     r.kind = slash == std::string_view::npos ? type : type.substr(slash + 1);
-    if (!EqualsIgnoringAsciiCase(Attribute(attributes, "TargetMode"), "External")) {
-      r.part = ResolvePartName(source_, Attribute(attributes, "Target"));
+    if (!EqualsIgnoringAsciiCase(attributes.Find("TargetMode"), "External")) {
+      r.part = ResolvePartName(source_, attributes.Find("Target"));
     }
     out_.push_back(std::move(r));
   }
@@ -86,16 +86,16 @@ public:
   WorkbookHandler(XlsxWorkbook& out, const std::vector<Relationship>& relationships, std::vector<NameDefinition>& names)
       : out_(out), relationships_(relationships), names_(names) {}
 
-  void Start(std::string_view name, const char** attributes) override {
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
     if (name == "workbookPr") {
-      const std::string_view date1904 = Attribute(attributes, "date1904");
+      const std::string_view date1904 = attributes.Find("date1904");
       out_.date1904 = date1904 == "1" || EqualsIgnoringAsciiCase(date1904, "true");
     } else if (name == "sheet") {
-      const Relationship* r = FindById(relationships_, Attribute(attributes, "id"));
-      out_.sheets.push_back({std::string(Attribute(attributes, "name")), SheetKindOf(r ? r->kind : "")});
+      const Relationship* r = FindById(relationships_, attributes.Find("id"));
+      out_.sheets.push_back({std::string(attributes.Find("name")), SheetKindOf(r ? r->kind : "")});
       out_.sheetParts.push_back(r ? r->part : std::string());
     } else if (name == "definedName") {
-      names_.push_back({std::string(Attribute(attributes, "name")), !Attribute(attributes, "localSheetId").empty(), {}});
+      names_.push_back({std::string(attributes.Find("name")), !attributes.Find("localSheetId").empty(), {}});
       inName_ = true;
     }
   }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xml_part.h"
 
-#include <expat.h>
+#include <libxml/parser.h>
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "workbook/part_read_ahead.h"
 #include "workbook/workbook_fault.h"
@@ -14,30 +16,22 @@ namespace velmora::workbook {
 namespace {
 
 // Large reads: each one is an inflate call and a parse call, so fewer of them costs less.
-constexpr int kChunk = 1 << 18;
+constexpr std::size_t kChunk = 1 << 18;
 // A part larger than this (a sheet of some thousand rows) is inflated on a second thread.
 constexpr std::uint64_t kReadAheadFrom = 4 << 20;
 
-// One pass over the name, finding its end and the prefix's colon together.
-std::string_view LocalName(const char* name) {
-  const char* start = name;
-  const char* end = name;
-  for (; *end != 0; ++end) {
-    if (*end == ':') start = end + 1;
-  }
-  return {start, static_cast<std::size_t>(end - start)};
-}
-
 struct ParseState {
-  XML_Parser parser;
+  xmlParserCtxtPtr parser = nullptr;
   XmlHandler& handler;
   std::exception_ptr failure;
   bool doctype = false;
   bool stopped = false;
 };
 
+std::string_view NameOf(const xmlChar* name) { return reinterpret_cast<const char*>(name); }
+
 // Runs a handler call; an exception is kept and the parser stopped, since it must not unwind
-// through expat's C frames.
+// through libxml2's C frames.
 template <typename Call>
 void Guarded(void* data, Call call) {
   auto* state = static_cast<ParseState*>(data);
@@ -46,79 +40,95 @@ void Guarded(void* data, Call call) {
     call(*state);
   } catch (const StopParsing&) {
     state->stopped = true;
-    XML_StopParser(state->parser, XML_FALSE);
+    xmlStopParser(state->parser);
   } catch (...) {
     state->failure = std::current_exception();
-    XML_StopParser(state->parser, XML_FALSE);
+    xmlStopParser(state->parser);
   }
 }
 
-void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-  Guarded(data, [&](ParseState& s) { s.handler.Start(LocalName(name), attributes); });
+void OnStart(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int count,
+             int, const xmlChar** attributes) {
+  Guarded(data, [&](ParseState& s) { s.handler.Start(NameOf(name), XmlAttributes(attributes, count)); });
 }
 
-void OnEnd(void* data, const XML_Char* name) {
-  Guarded(data, [&](ParseState& s) { s.handler.End(LocalName(name)); });
+void OnEnd(void* data, const xmlChar* name, const xmlChar*, const xmlChar*) {
+  Guarded(data, [&](ParseState& s) { s.handler.End(NameOf(name)); });
 }
 
-void OnText(void* data, const XML_Char* text, int length) {
-  Guarded(data, [&](ParseState& s) { s.handler.Text(std::string_view(text, static_cast<std::size_t>(length))); });
+void OnText(void* data, const xmlChar* text, int length) {
+  Guarded(data, [&](ParseState& s) {
+    s.handler.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+  });
 }
 
-void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+// Called as soon as a DOCTYPE's name is read, before anything it declares.
+void OnDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
   auto* state = static_cast<ParseState*>(data);
   state->doctype = true;
-  XML_StopParser(state->parser, XML_FALSE);
+  xmlStopParser(state->parser);
+}
+
+// Errors are read from the parser afterwards, never printed.
+void Quiet(void*, xmlErrorPtr) {}
+
+xmlSAXHandler Handlers() {
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = OnStart;
+  sax.endElementNs = OnEnd;
+  // Also CDATA sections and whitespace: without handlers of their own, libxml2 hands them to
+  // this one (blanks are kept, XML_PARSE_NOBLANKS being off).
+  sax.characters = OnText;
+  sax.internalSubset = OnDoctype;
+  sax.serror = Quiet;
+  return sax;
 }
 
 struct ParserFree {
-  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+  void operator()(xmlParserCtxtPtr parser) const { xmlFreeParserCtxt(parser); }
 };
 
 }  // namespace
 
-std::string_view Attribute(const char** attributes, std::string_view name) {
-  for (const char** a = attributes; a[0] != nullptr; a += 2) {
-    if (LocalName(a[0]) == name) return a[1];
-  }
-  return {};
-}
-
 void ParseXmlPart(const ZipArchive& archive, std::string_view name, XmlHandler& handler) {
+  // libxml2's global tables, set up once before threads may parse side by side.
+  static std::once_flag initialized;
+  std::call_once(initialized, xmlInitParser);
   std::unique_ptr<ZipArchive::Part> part = archive.OpenPart(name);
-  std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  ParseState state{nullptr, handler, nullptr};
+  xmlSAXHandler sax = Handlers();
+  std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlCreatePushParserCtxt(&sax, &state, nullptr, 0, nullptr));
   if (!parser) throw std::bad_alloc();
-  ParseState state{parser.get(), handler, nullptr};
-  XML_SetUserData(parser.get(), &state);
-  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser.get(), OnText);
-  XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
-  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  state.parser = parser.get();
+  // No network, no entity substitution, no DTD loading (none of XML_PARSE_NOENT,
+  // XML_PARSE_DTDLOAD, XML_PARSE_HUGE).
+  xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   // False once parsing has ended early (a handler's StopParsing); throws for the rest.
-  auto parsed = [&](XML_Status status) {
-    if (status == XML_STATUS_OK) return true;
+  auto parsed = [&](const char* bytes, std::size_t size, bool last) {
+    xmlParseChunk(parser.get(), bytes, static_cast<int>(size), last ? 1 : 0);
     if (state.failure) std::rethrow_exception(state.failure);
     if (state.stopped) return false;
     const std::string quoted = "'" + std::string(name) + "'";
     if (state.doctype) throw DamagedWorkbook("部件 " + quoted + " 含有文档类型声明");
-    throw DamagedWorkbook("部件 " + quoted + " 的 XML 有误（第 " +
-                          std::to_string(XML_GetCurrentLineNumber(parser.get())) + " 行：" +
-                          XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
+    if (parser->wellFormed != 0 && parser->disableSAX == 0) return true;
+    const xmlError& error = parser->lastError;
+    std::string what = error.message != nullptr ? error.message : "未知错误";
+    while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
+    throw DamagedWorkbook("部件 " + quoted + " 的 XML 有误（第 " + std::to_string(error.line) + " 行：" + what + "）");
   };
   if (part->Left() > kReadAheadFrom) {
     PartReadAhead ahead(*part);
     for (std::string_view bytes = ahead.Next(); !bytes.empty(); bytes = ahead.Next()) {
-      if (!parsed(XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_FALSE))) return;
+      if (!parsed(bytes.data(), bytes.size(), false)) return;
     }
-    parsed(XML_Parse(parser.get(), nullptr, 0, XML_TRUE));
+    parsed(nullptr, 0, true);
     return;
   }
+  std::vector<char> buffer(kChunk);
   for (;;) {
-    // Inflated straight into expat's own buffer.
-    void* buffer = XML_GetBuffer(parser.get(), kChunk);
-    if (buffer == nullptr) throw std::bad_alloc();
-    const std::size_t got = part->Read(static_cast<char*>(buffer), kChunk);
-    if (!parsed(XML_ParseBuffer(parser.get(), static_cast<int>(got), got == 0)) || got == 0) return;
+    const std::size_t got = part->Read(buffer.data(), buffer.size());
+    if (!parsed(buffer.data(), got, got == 0) || got == 0) return;
   }
 }
 

@@ -131,6 +131,12 @@ TEST_F(XlsxReaderTest, WhatOnlyHandMadePackagesHold) {
        {{R"(<row><c><v>1</v></c><c><v>2</v></c></row><row><c r="C2"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row>)"},
         "", "", "", "", "", ""},
        {"0,0 n 1", "0,1 n 2", "1,2 n 3", "1,3 n 4", "2,0 n 5"}},
+      {"elements with a prefix, references in values and text, CDATA, a blank",
+       {{R"(<x:row xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" r="1">)"
+         R"(<x:c r="A&#49;" t="inlineStr"><x:is><x:t>a&amp;b&#x4E2D;<![CDATA[<c>]]></x:t></x:is></x:c>)"
+         R"(<x:c r="B1" t="&#110;"><x:v> 2 </x:v></x:c><x:c r="C1" t="inlineStr"><x:is><x:t> </x:t></x:is></x:c></x:row>)"},
+        "", "", "", "", "", ""},
+       {"0,0 t a&b中<c>", "0,1 n 2", "0,2 t  "}},
       {"formatted empty cells and empty results give nothing",
        {{R"(<row r="1"><c r="A1" s="1"/><c r="B1"><v></v></c><c r="C1" t="str"><v></v></c></row>)"}, "", "",
         R"(<xf numFmtId="0"/><xf numFmtId="14"/>)", "", "", ""},

@@ -71,9 +71,8 @@ void WriteKindsWorkbook(const std::string& path) {
 }
 
 void WriteBenchmarkWorkbook(const std::string& path, int rows) {
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  // Not in constant-memory mode, which writes inline strings: Excel writes shared strings.
+  lxw_workbook* workbook = workbook_new(path.c_str());
   if (workbook == nullptr) throw std::runtime_error("cannot create " + path);
   lxw_format* date = workbook_add_format(workbook);
   format_set_num_format(date, "yyyy-mm-dd");

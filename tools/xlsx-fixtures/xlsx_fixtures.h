@@ -17,7 +17,7 @@ void WriteKindsWorkbook(const std::string& path);
 
 // The benchmark's workbook: one sheet "Sheet1" of a header row and `rows` rows of five
 // columns (编号 a whole number, 名称 Chinese text, 金额 a fraction, 日期 a date, 备注 text),
-// written by libxlsxwriter in its constant-memory mode.
+// its text in the shared string table as Excel writes it.
 void WriteBenchmarkWorkbook(const std::string& path, int rows);
 
 // Writes every fixture into `folder` (created): kinds.xlsx.
