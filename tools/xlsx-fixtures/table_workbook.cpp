@@ -37,6 +37,12 @@ CellKind CellKindOf(const Column& column) {
   throw std::runtime_error("column " + column.name + ": no workbook cell holds its type");
 }
 
+std::vector<CellKind> CellKindsOf(const accesswriter::Table& table) {
+  std::vector<CellKind> kinds;
+  for (const Column& column : table.columns) kinds.push_back(CellKindOf(column));
+  return kinds;
+}
+
 void Check(lxw_error error, const std::string& what) {
   if (error != LXW_NO_ERROR) throw std::runtime_error(what + ": " + lxw_strerror(error));
 }
@@ -44,12 +50,12 @@ void Check(lxw_error error, const std::string& what) {
 class SheetWriter {
 public:
   SheetWriter(const accesswriter::Table& table, const std::string& path)
-      : table_(table), workbook_(workbook_new(path.c_str())) {
+      // The kinds first: a column no cell can hold fails before the workbook exists.
+      : table_(table), kinds_(CellKindsOf(table)), workbook_(workbook_new(path.c_str())) {
     if (workbook_ == nullptr) throw std::runtime_error("cannot create " + path);
     sheet_ = workbook_add_worksheet(workbook_, "Sheet1");
     date_ = workbook_add_format(workbook_);
     format_set_num_format(date_, "yyyy-mm-dd hh:mm:ss");
-    for (const Column& column : table.columns) kinds_.push_back(CellKindOf(column));
   }
   // Left without Close (a failure): discarded unwritten.
   ~SheetWriter() { lxw_workbook_free(workbook_); }
@@ -101,10 +107,10 @@ private:
   }
 
   const accesswriter::Table& table_;
+  std::vector<CellKind> kinds_;
   lxw_workbook* workbook_;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* date_ = nullptr;
-  std::vector<CellKind> kinds_;
 };
 
 }  // namespace
