@@ -6,13 +6,16 @@
 // Access read's, in the same run. A .dbf is flat fixed-width records, so it should read in at
 // most half the time of paged Access data: goal ratio <= 0.5. Peak memory: the dBase read's
 // peak resident memory above what was resident before it. For comparison it also prints the
-// two readers alone, their values handed to a counter instead of an opened table.
+// two readers alone, their values handed to a counter instead of an opened table, and the
+// stages between: the values also written as text (kept nowhere), then kept in the opened
+// table (not walked). What the stages after the reader add is the same work for both files.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "access_database.h"
@@ -21,7 +24,9 @@
 #include "dbf_writer.h"
 #include "provider_registry.h"
 #include "read_whole_table.h"
+#include "snapshot.h"
 #include "snapshot_builder.h"
+#include "value_text.h"
 
 namespace {
 
@@ -96,14 +101,49 @@ public:
   std::size_t values = 0;
 };
 
-// CPU seconds of one read of the table by its provider alone.
-double ReaderSeconds(const std::string& connectionString, const std::string& tableName) {
+// Writes each value as the opened table would, then forgets it.
+class FormattingBuilder : public SnapshotBuilder {
+public:
+  void AddColumn(std::string) override {}
+  void AppendValue(const Value& value) override {
+    text_.clear();
+    AppendValueText(text_, value, dates_);
+    bytes += text_.size();
+  }
+  void EndRow() override {}
+  std::size_t bytes = 0;
+
+private:
+  DateTimeText dates_{DateTimePatterns{}};
+  std::string text_;
+};
+
+// How far a read goes: the reader alone, its values written as text, or kept in the opened table.
+enum class Stage { Reader, Formatted, Kept, kCount };
+
+// The best CPU seconds of a stage, for each format.
+struct StageSeconds {
+  double seconds[static_cast<int>(Stage::kCount)] = {1e300, 1e300, 1e300};
+  double& operator[](Stage stage) { return seconds[static_cast<int>(stage)]; }
+};
+
+void MeasureStage(const std::string& connectionString, const std::string& tableName, Stage stage, StageSeconds& best) {
   const ConnectionProperties properties = ParseConnectionString(connectionString);
   const bench::CpuSeconds start = bench::ProcessCpuSeconds();
-  CountingBuilder values;
-  OpenProvider({connectionString, properties, nullptr})->ReadTable(tableName, values);
+  std::unique_ptr<Provider> provider = OpenProvider({connectionString, properties, nullptr});
+  if (stage == Stage::Reader) {
+    CountingBuilder values;
+    provider->ReadTable(tableName, values);
+  } else if (stage == Stage::Formatted) {
+    FormattingBuilder values;
+    provider->ReadTable(tableName, values);
+  } else {
+    Snapshot snapshot{DateTimePatterns{}};
+    provider->ReadTable(tableName, snapshot);
+    snapshot.Finish();
+  }
   const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
-  return cpu.user + cpu.kernel;
+  best[stage] = std::min(best[stage], cpu.user + cpu.kernel);
 }
 
 }  // namespace
@@ -121,12 +161,14 @@ int main() {
   // both rather than on whichever ran during it.
   const std::string dbaseConnection = AccessConnectionString((dir / "bench.dbf").string());
   bench::TableReading access, dbase;
-  double accessReader = 1e300, dbaseReader = 1e300;
+  StageSeconds accessStages, dbaseStages;
   for (int round = 0; round < kRounds; ++round) {
     bench::MeasureTableRead(AccessConnectionString(accessPath), "Bench", access);
     bench::MeasureTableRead(dbaseConnection, "bench", dbase);
-    accessReader = std::min(accessReader, ReaderSeconds(AccessConnectionString(accessPath), "Bench"));
-    dbaseReader = std::min(dbaseReader, ReaderSeconds(dbaseConnection, "bench"));
+    for (const Stage stage : {Stage::Reader, Stage::Formatted, Stage::Kept}) {
+      MeasureStage(AccessConnectionString(accessPath), "Bench", stage, accessStages);
+      MeasureStage(dbaseConnection, "bench", stage, dbaseStages);
+    }
   }
   fs::remove_all(dir);
 
@@ -135,8 +177,16 @@ int main() {
   std::printf("dbase:  CPU %.3f s, peak %.1f MB (%.2f x the text's %.1f MB)\n", dbase.cpuSeconds, dbase.peakMb,
               dbase.peakMb / textMb, textMb);
   // Both opened tables share the snapshot's cost; the readers alone show what each format costs.
-  std::printf("readers alone, values into a counter: access CPU %.3f s, dbase CPU %.3f s, ratio %.2f\n", accessReader,
-              dbaseReader, dbaseReader / accessReader);
+  std::printf("readers alone, values into a counter: access CPU %.3f s, dbase CPU %.3f s, ratio %.2f\n",
+              accessStages[Stage::Reader], dbaseStages[Stage::Reader],
+              dbaseStages[Stage::Reader] / accessStages[Stage::Reader]);
+  std::printf("CPU added by each stage after the reader, access / dbase:\n");
+  std::printf("  values written as text   %.3f / %.3f s\n", accessStages[Stage::Formatted] - accessStages[Stage::Reader],
+              dbaseStages[Stage::Formatted] - dbaseStages[Stage::Reader]);
+  std::printf("  kept in the opened table %.3f / %.3f s\n", accessStages[Stage::Kept] - accessStages[Stage::Formatted],
+              dbaseStages[Stage::Kept] - dbaseStages[Stage::Formatted]);
+  std::printf("  walked field by field    %.3f / %.3f s\n", access.cpuSeconds - accessStages[Stage::Kept],
+              dbase.cpuSeconds - dbaseStages[Stage::Kept]);
   if (dbase.textBytes != access.textBytes) std::printf("the two tables gave different text!\n");
   bench::PrintResultLine("dbase-read", dbase.cpuSeconds / access.cpuSeconds, kRatioGoal, dbase.peakMb);
   return dbase.textBytes == access.textBytes ? 0 : 1;
