@@ -13,6 +13,7 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
+#include "active_window.h"
 #include "connection_string.h"
 #include "form1.h"
 #include "layout_choice.h"
@@ -106,8 +107,7 @@ private slots:
     };
     for (const Case& c : cases) {
       TForm1 form;
-      form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(ShowActive(form));
       const QString path = Fixture(c.file);
       ChooseFile(form, path);
       QCOMPARE(form.eddb->text(), ConnectionStringFor(path));
@@ -206,8 +206,7 @@ private slots:
   // the chosen table's lists alone; choosing a table resets both lists.
   void tableListAndFieldLists() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     form.eddb->setText(ConnectionStringFor(Fixture("catalog.mdb")));
     QVERIFY(OpenQuietly(form));
     const QStringList userTables{QStringLiteral("Customers"), QStringLiteral("Orders")};
@@ -277,8 +276,7 @@ private slots:
     };
     for (const Case& c : cases) {
       TForm1 form;
-      form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(ShowActive(form));
       form.eddb->setText(ConnectionStringFor(Fixture("catalog.mdb")));
       QVERIFY(OpenQuietly(form));
       ChooseTableAndFields(form, QStringLiteral("Customers"), {QStringLiteral("Name")});
@@ -322,8 +320,7 @@ private slots:
     };
     for (const Case& c : cases) {
       TForm1 form;
-      form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(ShowActive(form));
       form.eddb->setText(ConnectionStringFor(Fixture(c.file)) + c.extra);
       form.chklogin->setChecked(c.login.has_value());
       std::optional<LoginAnswer> answer;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
+#include "active_window.h"
 #include "dbf_writer.h"
 #include "window_road.h"
 #include "form1.h"
@@ -51,8 +52,7 @@ private slots:
     const QString path = folder.filePath(QStringLiteral("staff.dbf"));
 
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     ChooseFile(form, path);
     QCOMPARE(form.eddb->text(), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
                                     QStringLiteral(";Persist Security Info=False"));

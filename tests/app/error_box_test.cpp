@@ -4,6 +4,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "active_window.h"
 #include "message_box_capture.h"
 #include "qt_test_main.h"
 
@@ -67,8 +68,7 @@ private slots:
   void failureEscapingAnEventFunction() {
     FailingWidget widget;
     widget.setFocusPolicy(Qt::StrongFocus);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QVERIFY(ShowActive(widget));
     const CapturedBox box = CaptureMessageBox([&] { QTest::keyClick(&widget, Qt::Key_A); });
     QVERIFY(box.shown);
     QCOMPARE(box.text, QStringLiteral("key failed."));

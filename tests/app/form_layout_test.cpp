@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
+#include "active_window.h"
 #include "form1.h"
 #include "qt_test_main.h"
 #include "radio_group.h"
@@ -254,8 +255,7 @@ private slots:
     const qsizetype start = actual.indexOf(expected.front());
     actual = actual.mid(start) + actual.mid(0, start);
     QCOMPARE(actual, expected);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     QCOMPARE(QApplication::focusWidget(), form.cmbdbtype);
     QTest::keyClick(form.cmbdbtype, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.eddb);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "active_window.h"
 #include "login_dialog.h"
 #include "qt_test_main.h"
 
@@ -52,8 +53,7 @@ private slots:
   void focusStartsOnPasswordUnlessNoUserName() {
     for (const bool named : {true, false}) {
       LoginDialog dialog(QStringLiteral("cn"), named ? QStringLiteral("bob") : QString());
-      dialog.show();
-      QVERIFY(QTest::qWaitForWindowActive(&dialog));
+      QVERIFY(ShowActive(dialog));
       QCOMPARE(QApplication::focusWidget(), named ? dialog.Password() : dialog.UserName());
     }
   }
@@ -62,8 +62,7 @@ private slots:
     const std::string longName(40, 'u');
     LoginDialog dialog(QStringLiteral("cn"), QString::fromStdString(longName));
     QCOMPARE(dialog.UserName()->text().size(), 31);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(ShowActive(dialog));
     QTest::keyClicks(dialog.Password(), QString(40, QLatin1Char('p')));
     QCOMPARE(dialog.Password()->text().size(), 31);
   }

@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <cstdio>
 
+#include "active_window.h"
 #include "form1.h"
 #include "login_answer.h"
 #include "message_box_capture.h"
@@ -55,8 +56,7 @@ private slots:
     const QString user = state.value(QStringLiteral("VELMORA_PG_USER"));
     const QString password = state.value(QStringLiteral("VELMORA_PG_PASSWORD"));
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     // The string names another user; the one typed into the dialog wins.
     const QString typed = QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=") +
                           state.value(QStringLiteral("VELMORA_PG_PORT")) +

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "active_window.h"
 #include "qt_test_main.h"
 #include "spin_edit.h"
 
@@ -44,7 +45,7 @@ private slots:
     };
     for (const Case& c : cases) {
       Fixture f;
-      QVERIFY(QTest::qWaitForWindowActive(&f.window));
+      QVERIFY(ShowActive(f.window));
       f.spin->Editor()->end(false);
       QTest::keyClicks(f.spin->Editor(), QString::fromLatin1(c.typed));
       QCOMPARE(f.spin->Text(), QString::fromLatin1(c.text));
@@ -53,7 +54,7 @@ private slots:
 
   void editingKeysStillWork() {
     Fixture f;
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(ShowActive(f.window));
     f.spin->Editor()->end(false);
     QTest::keyClick(f.spin->Editor(), Qt::Key_Backspace);
     QCOMPARE(f.spin->Text(), QString());
@@ -65,7 +66,7 @@ private slots:
 
   void steppingStaysInRange() {
     Fixture f;
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(ShowActive(f.window));
     for (int i = 0; i < 12; ++i) QTest::keyClick(f.spin->Editor(), Qt::Key_Up);
     QCOMPARE(f.spin->Text(), QStringLiteral("10"));
     f.spin->DownButton()->click();
@@ -92,7 +93,7 @@ private slots:
     };
     for (const Case& c : cases) {
       Fixture f;
-      QVERIFY(QTest::qWaitForWindowActive(&f.window));
+      QVERIFY(ShowActive(f.window));
       f.spin->Editor()->clear();
       QTest::keyClicks(f.spin->Editor(), QString::fromLatin1(c.typed));
       QCOMPARE(f.spin->Value(), c.valueWhileTyping);
@@ -104,7 +105,7 @@ private slots:
 
   void stepFromNonInteger() {
     Fixture f;
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(ShowActive(f.window));
     f.spin->Editor()->setText(QStringLiteral("4.5"));
     QTest::keyClick(f.spin->Editor(), Qt::Key_Up);  // from the value 0
     QCOMPARE(f.spin->Text(), QStringLiteral("1"));

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <iconv.h>
 
+#include "active_window.h"
 #include "window_road.h"
 #include "form1.h"
 #include "layout_choice.h"
@@ -66,8 +67,7 @@ private slots:
     };
     for (const Case& c : cases) {
       TForm1 form;
-      form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(ShowActive(form));
       if (c.connectionString.isEmpty()) {
         ChooseFile(form, orders);
         QCOMPARE(form.eddb->text(), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + orders +

@@ -16,6 +16,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <memory>
 
+#include "active_window.h"
 #include "build_listing.h"
 #include "connection_string.h"
 #include "form1.h"
@@ -94,8 +95,7 @@ class WizardFlowTest : public QObject {
 private slots:
   void pageMoves() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     QCOMPARE(FrontPage(form), form.plone);
     form.btnextdb->click();  // nothing chosen: no input is checked
     QCOMPARE(FrontPage(form), form.pltype);
@@ -140,8 +140,7 @@ private slots:
 
   void nextWithoutTableFails() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     form.btnextdb->click();
     form.mohtml->setText(QStringLiteral("earlier text"));
     form.pb->setValue(7);
@@ -159,8 +158,7 @@ private slots:
   // and padding from `edd`, the table and connection names as listed and typed.
   void generateBackGenerateReplaces() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     OpenMemoryDatabase(form, {kEmpty, kPeople});
     ChooseTableAndFields(form, 1, {QStringLiteral("Name"), QStringLiteral("Id")});
     form.btnextdbClick();
@@ -206,8 +204,7 @@ private slots:
 
   void copyPutsTheBoxTextOnTheClipboard() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     OpenMemoryDatabase(form, {kPeople});
     ChooseTableAndFields(form, 0, {QStringLiteral("City")});
     form.Button1->click();
@@ -236,8 +233,7 @@ private slots:
 
   void accessKeys() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     OpenMemoryDatabase(form, {kPeople});
     ChooseTableAndFields(form, 0, {QStringLiteral("Age")});
     auto press = [&](Qt::Key key) { QTest::keyClick(&form, key, Qt::AltModifier); };
@@ -263,8 +259,7 @@ private slots:
 
   void choosingATable() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     OpenMemoryDatabase(form, {kPeople, kEmpty, {"Missing", "TABLE", {}, {}}});
     form.cmbtable->setCurrentIndex(0);
     QVERIFY(form.ds.Active());
@@ -312,8 +307,7 @@ private slots:
 
   void arrowKeysOpenEachTablePassed() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     OpenMemoryDatabase(form, {kPeople, kEmpty});
     form.cmbtable->setFocus();
     QTest::keyClick(form.cmbtable, Qt::Key_Down);
@@ -428,8 +422,7 @@ private slots:
 
   void openButtonFailures() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     {
       const QSignalBlocker quiet(form.cmbtable);
       form.cmbtable->addItem(QStringLiteral("kept"));
@@ -465,8 +458,7 @@ private slots:
 
   void chooseButtonFillsTheConnectionString() {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ShowActive(form));
     struct Case {
       QString path;
       QString expected;

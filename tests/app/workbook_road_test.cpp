@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "active_window.h"
 #include "form1.h"
 #include "layout_choice.h"
 #include "qt_test_main.h"
@@ -62,8 +63,7 @@ private slots:
     }
     for (const Case& c : cases) {
       TForm1 form;
-      form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(ShowActive(form));
       ChooseFile(form, c.file);
       QCOMPARE(form.eddb->text(),
                QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + c.file + QStringLiteral(";Persist Security Info=False"));
