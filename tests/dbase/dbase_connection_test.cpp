@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "connection.h"
-#include "data_set.h"
+#include "data_set_rows.h"
 #include "dbf_writer.h"
 #include "error_text.h"
 #include "scratch_folder.h"
@@ -33,21 +33,7 @@ std::vector<std::string> TableNames(const std::string& connectionString) {
 }
 
 Rows ReadTable(const std::string& connectionString, const std::string& table) {
-  Connection cn;
-  cn.ConnectionString = connectionString;
-  cn.Open();
-  DataSet ds;
-  ds.SetDateTimePatterns(dbftest::TestPatterns());
-  ds.Connection = &cn;
-  ds.CommandText = table;
-  ds.Open();
-  Rows rows;
-  ds.First();
-  for (std::int64_t i = 0; i < ds.RecordCount(); ++i, ds.Next()) {
-    auto& row = rows.emplace_back();
-    for (const velmora::Field& field : ds.Fields()) row.emplace_back(ds.FieldText(field.FieldName));
-  }
-  return rows;
+  return ReadDataSetRows(connectionString, table, dbftest::TestPatterns()).rows;
 }
 
 // A folder of tables as an accounting program leaves it: a dBase III table, a FoxPro table

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "connection.h"
-#include "data_set.h"
+#include "data_set_rows.h"
 #include "error_text.h"
 #include "text_fixture.h"
 
@@ -21,29 +21,10 @@ struct File {
   std::string bytes;
 };
 
-struct Table {
-  std::vector<std::string> fields;
-  Rows rows;
-};
+using Table = DataSetRows;
 
 Table ReadTable(const std::string& connectionString, const std::string& tableName) {
-  Connection cn;
-  cn.ConnectionString = connectionString;
-  cn.Open();
-  DataSet ds;
-  ds.Connection = &cn;
-  ds.CommandText = tableName;
-  ds.Open();
-  Table table;
-  for (const Field& field : ds.Fields()) table.fields.push_back(field.FieldName);
-  const std::int64_t count = ds.RecordCount();
-  ds.First();
-  for (std::int64_t i = 0; i < count; ++i) {
-    auto& row = table.rows.emplace_back();
-    for (const Field& field : ds.Fields()) row.emplace_back(ds.FieldText(field.FieldName));
-    ds.Next();
-  }
-  return table;
+  return ReadDataSetRows(connectionString, tableName);
 }
 
 std::string FolderString(const ScratchFolder& folder, const std::string& extended) {
