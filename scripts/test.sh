@@ -20,10 +20,14 @@ configure_and_build "$root/build"
 stage "normal tests"
 (cd "$root/build" && ctest --output-on-failure -j2)
 
+# clang compiles the instrumented tree in about half of gcc's time, and lld links it in half of
+# ld's; both are here for the fuzzers anyway.
+clang_tree=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+
 stage "sanitizer build"
 # The benchmarks run from bench/run in a Release tree of their own; here they would only be built.
 configure_and_build "$root/build-sanitize" -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_APP=OFF \
-  -DVELMORA_BUILD_BENCH=OFF
+  -DVELMORA_BUILD_BENCH=OFF "${clang_tree[@]}"
 stage "sanitizer tests"
 (cd "$root/build-sanitize" && \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -31,8 +35,7 @@ stage "sanitizer tests"
 
 if [[ -f "$root/tests/fuzz/CMakeLists.txt" ]]; then
   stage "fuzz build"
-  configure_and_build "$root/build-fuzz" -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++
+  configure_and_build "$root/build-fuzz" -DVELMORA_FUZZ=ON "${clang_tree[@]}"
   stage "fuzz tests"
   (cd "$root/build-fuzz" && ctest --output-on-failure -j2)
 fi

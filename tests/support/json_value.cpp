@@ -2,6 +2,7 @@
 #include "json_value.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,7 @@ private:
                 SkipSpace();
                 std::string key = String();
                 Expect(':');
-                value.members.emplace_back(std::move(key), Value());
+                value.members.push_back({std::move(key), Value()});
             } while (Take(','));
             Expect('}');
         } else if (c == '[') {

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct JsonValue {
@@ -15,11 +14,19 @@ struct JsonValue {
     bool boolean = false;
     std::string text;  // String contents (UTF-8) or the number as written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // A member is declared here and defined below: a std::pair naming the still incomplete
+    // JsonValue is rejected by clang's library checks.
+    struct Member;
+    std::vector<Member> members;
 
     // The member named `key`, or nullptr.
     const JsonValue* Find(std::string_view key) const;
     const JsonValue& operator[](std::string_view key) const;  // throws if absent
+};
+
+struct JsonValue::Member {
+    std::string name;
+    JsonValue value;
 };
 
 // Throws std::runtime_error on malformed input.
