@@ -79,6 +79,13 @@ CodePageText::~CodePageText() {
   if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
 }
 
+std::string_view CodePageText::Decode(std::string_view bytes, std::string& scratch) {
+  if (asciiSafe_ && IsAscii(bytes)) return bytes;
+  scratch.clear();
+  Append(scratch, bytes);
+  return scratch;
+}
+
 void CodePageText::Append(std::string& out, std::string_view bytes) {
   if (asciiSafe_ && IsAscii(bytes)) {
     out.append(bytes);

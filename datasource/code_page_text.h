@@ -26,6 +26,9 @@ public:
   // Appends `bytes` as UTF-8. A byte sequence the code page does not define becomes U+FFFD,
   // and decoding goes on after it: a value is shown, never dropped.
   void Append(std::string& out, std::string_view bytes);
+  // `bytes` as UTF-8: the bytes themselves where they already are (ASCII in a code page that
+  // keeps it), else decoded into `scratch`, which is emptied first.
+  std::string_view Decode(std::string_view bytes, std::string& scratch);
 
 private:
   std::uint32_t codePage_;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_set.h"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "ascii_case.h"
 #include "connection.h"
+#include "provider.h"
 #include "snapshot.h"
 
 namespace velmora {
@@ -21,19 +24,24 @@ void DataSet::Open() {
   if (Connection == nullptr) throw std::runtime_error(name_ + ": Missing Connection or ConnectionString");
   if (CommandText.empty()) throw std::runtime_error(name_ + ": Command text was not set for the command object.");
   if (Connection->State() == ConnectionState::Closed) Connection->Open();
-  auto snapshot = std::make_unique<Snapshot>(patterns_);
-  Connection->OpenedProvider().ReadTable(CommandText, *snapshot);
-  snapshot->Finish();
+  Provider& provider = Connection->OpenedProvider();
+  std::unique_ptr<OpenedTable> table = provider.OpenTableInPlace(CommandText, patterns_);
+  if (table == nullptr) {
+    auto snapshot = std::make_unique<Snapshot>(patterns_);
+    provider.ReadTable(CommandText, *snapshot);
+    snapshot->Finish();
+    table = std::move(snapshot);
+  }
   fields_.clear();
-  for (const std::string& column : snapshot->ColumnNames()) fields_.push_back({column});
-  snapshot_ = std::move(snapshot);
+  for (const std::string& column : table->ColumnNames()) fields_.push_back({column});
+  table_ = std::move(table);
   record_ = 0;
-  eof_ = snapshot_->RowCount() == 0;
+  eof_ = table_->RowCount() == 0;
   nextFieldHint_ = 0;
 }
 
 void DataSet::Close() {
-  snapshot_.reset();
+  table_.reset();
   fields_.clear();
   record_ = 0;
   eof_ = true;
@@ -45,20 +53,20 @@ void DataSet::RequireActive() const {
 
 std::int64_t DataSet::RecordCount() {
   RequireActive();
-  return snapshot_->RowCount();
+  return table_->RowCount();
 }
 
 void DataSet::First() {
   RequireActive();
   record_ = 0;
-  eof_ = snapshot_->RowCount() == 0;
+  eof_ = table_->RowCount() == 0;
 }
 
 // Past the last record the position stays on it and Eof turns true, as with a data set's
 // Next; values then read from that last record.
 void DataSet::Next() {
   RequireActive();
-  if (record_ + 1 < snapshot_->RowCount()) {
+  if (record_ + 1 < table_->RowCount()) {
     ++record_;
   } else {
     eof_ = true;
@@ -67,6 +75,33 @@ void DataSet::Next() {
 
 bool DataSet::Eof() const { return !Active() || eof_; }
 
+namespace {
+
+// Whether two strings of the same `size`, at least one Word long, hold the same bytes: one
+// Word from each end, overlapping in the middle.
+template <class Word>
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+  Word ends[4];
+  std::memcpy(&ends[0], a, sizeof(Word));
+  std::memcpy(&ends[1], a + size - sizeof(Word), sizeof(Word));
+  std::memcpy(&ends[2], b, sizeof(Word));
+  std::memcpy(&ends[3], b + size - sizeof(Word), sizeof(Word));
+  return ((ends[0] ^ ends[2]) | (ends[1] ^ ends[3])) == 0;
+}
+
+// Most lookups name a field exactly as it is spelt, and most names are short: up to 16 bytes
+// compare as two overlapping loads each, without a loop or a call to memcmp. Other spellings go
+// on to the comparison that ignores letter case.
+bool SameOrEqualIgnoringAsciiCase(std::string_view name, std::string_view wanted) {
+  const std::size_t size = name.size();
+  if (size != wanted.size()) return false;
+  if (size >= 8 && size <= 16 && SameBytes<std::uint64_t>(name.data(), wanted.data(), size)) return true;
+  if (size >= 4 && size < 8 && SameBytes<std::uint32_t>(name.data(), wanted.data(), size)) return true;
+  return EqualsIgnoringAsciiCase(name, wanted);
+}
+
+}  // namespace
+
 // Called once per shown field per record, usually in the same field order every record:
 // trying the field after the last one found first makes the lookup one name comparison.
 std::size_t DataSet::FieldIndex(std::string_view fieldName) {
@@ -74,8 +109,7 @@ std::size_t DataSet::FieldIndex(std::string_view fieldName) {
   for (std::size_t step = 0; step < count; ++step) {
     std::size_t index = nextFieldHint_ + step;
     if (index >= count) index -= count;
-    // One inline pass over a few bytes: an exact comparison first would be a call to memcmp.
-    if (EqualsIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
+    if (SameOrEqualIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
       nextFieldHint_ = index + 1 < count ? index + 1 : 0;
       return index;
     }
@@ -91,8 +125,8 @@ const Field& DataSet::FieldByName(std::string_view fieldName) {
 std::string_view DataSet::FieldText(std::string_view fieldName) {
   RequireActive();
   const std::size_t index = FieldIndex(fieldName);
-  if (snapshot_->RowCount() == 0) return {};
-  return snapshot_->Cell(record_, index);
+  if (table_->RowCount() == 0) return {};
+  return table_->Cell(record_, index);
 }
 
 }  // namespace velmora

@@ -13,7 +13,7 @@
 namespace velmora {
 
 class Connection;
-class Snapshot;
+class OpenedTable;
 
 enum class CommandTypeEnum { cmdTable, cmdTableDirect };
 
@@ -40,7 +40,7 @@ public:
   // closed. Does nothing when already open.
   void Open();
   void Close();
-  bool Active() const { return snapshot_ != nullptr; }
+  bool Active() const { return table_ != nullptr; }
   // Empty while closed.
   const std::vector<Field>& Fields() const { return fields_; }
   // Applies to tables opened afterwards.
@@ -60,7 +60,7 @@ private:
 
   std::string name_;
   DateTimePatterns patterns_;
-  std::unique_ptr<Snapshot> snapshot_;
+  std::unique_ptr<OpenedTable> table_;
   std::vector<Field> fields_;
   std::int64_t record_ = 0;
   bool eof_ = true;

@@ -7,6 +7,7 @@
 #include "dbase/dbase_table.h"
 #include "dbase/table_catalog.h"
 #include "dbase/table_header.h"
+#include "dbase/table_view.h"
 
 namespace velmora {
 namespace {
@@ -24,16 +25,23 @@ public:
   // Each reading opens the table afresh: a table changed since the connection opened is
   // read as it is now, as Jet reads it.
   void ReadTable(const std::string& tableName, SnapshotBuilder& out) override {
+    dbase::DbaseTable::Open(PathOf(tableName)).Read(out);
+  }
+
+  // Held in memory as the file's own records, each cell decoded when it is walked: the
+  // records are the table already, and a copy as text would only cost time.
+  std::unique_ptr<OpenedTable> OpenTableInPlace(const std::string& tableName, const DateTimePatterns& patterns) override {
+    return std::make_unique<dbase::TableView>(dbase::DbaseTable::Load(PathOf(tableName)), patterns);
+  }
+
+private:
+  const std::string& PathOf(const std::string& tableName) const {
     for (const dbase::TableFile& table : tables_) {
-      if (EqualsIgnoringAsciiCase(table.name, tableName)) {
-        dbase::DbaseTable::Open(table.path).Read(out);
-        return;
-      }
+      if (EqualsIgnoringAsciiCase(table.name, tableName)) return table.path;
     }
     throw std::runtime_error("找不到输入表或查询 '" + tableName + "'");
   }
 
-private:
   std::vector<dbase::TableFile> tables_;
 };
 

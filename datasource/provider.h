@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "opened_table.h"
+
 namespace velmora {
 
 class SnapshotBuilder;
+struct DateTimePatterns;
 
 struct TableListEntry {
   std::string name;
@@ -27,6 +30,12 @@ public:
   virtual std::vector<TableListEntry> Tables() = 0;
   // Reads every column name and every row of the table into `out`.
   virtual void ReadTable(const std::string& tableName, SnapshotBuilder& out) = 0;
+  // The table opened to be walked where it lies, for a provider whose data already is one
+  // (a .dbf's fixed-width records); nullptr, the default, has it read into a snapshot instead.
+  virtual std::unique_ptr<OpenedTable> OpenTableInPlace(const std::string& /*tableName*/,
+                                                        const DateTimePatterns& /*patterns*/) {
+    return nullptr;
+  }
 };
 
 }  // namespace velmora

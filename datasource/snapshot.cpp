@@ -50,7 +50,7 @@ void Snapshot::Finish() {
   scratch_ = std::string();
 }
 
-std::string_view Snapshot::Cell(std::int64_t row, std::size_t column) const {
+std::string_view Snapshot::Cell(std::int64_t row, std::size_t column) {
   const std::size_t r = static_cast<std::size_t>(row);
   const std::size_t cell = r * columns_.size() + column;
   const std::uint64_t begin = column == 0 ? 0 : cellEnd_[cell - 1];

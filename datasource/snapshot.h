@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "growable_array.h"
+#include "opened_table.h"
 #include "packed_offsets.h"
 #include "snapshot_builder.h"
 #include "value_text.h"
@@ -16,7 +17,7 @@ namespace velmora {
 // A whole table held as display text: every cell's text back to back in one buffer, each row
 // with its start and each cell with its end relative to that start, both packed narrow: about
 // one byte of bookkeeping per cell and four per row instead of a string object per cell.
-class Snapshot : public SnapshotBuilder {
+class Snapshot : public SnapshotBuilder, public OpenedTable {
 public:
   explicit Snapshot(const DateTimePatterns& patterns);
 
@@ -27,9 +28,10 @@ public:
   // Releases spare capacity; call when the provider has handed over every row.
   void Finish();
 
-  const std::vector<std::string>& ColumnNames() const { return columns_; }
-  std::int64_t RowCount() const { return static_cast<std::int64_t>(rowStart_.Size()); }
-  std::string_view Cell(std::int64_t row, std::size_t column) const;
+  const std::vector<std::string>& ColumnNames() const override { return columns_; }
+  std::int64_t RowCount() const override { return static_cast<std::int64_t>(rowStart_.Size()); }
+  // Views into the snapshot itself: they stay valid as long as it does.
+  std::string_view Cell(std::int64_t row, std::size_t column) override;
 
 private:
   DateTimeText dates_;

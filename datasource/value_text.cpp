@@ -192,6 +192,30 @@ void AppendGuidText(std::string& out, const std::array<std::uint8_t, 16>& storag
   out += '}';
 }
 
+bool ShownPartOfDecimalText(std::string_view written, std::string_view& shown) {
+  const std::size_t sign = !written.empty() && written[0] == '-' ? 1 : 0;
+  std::size_t at = sign;
+  while (at < written.size() && written[at] >= '0' && written[at] <= '9') ++at;
+  const std::size_t wholeDigits = at - sign;
+  if (wholeDigits == 0 || (wholeDigits > 1 && written[sign] == '0')) return false;
+  std::size_t end = at;  // past the last digit shown
+  bool nonZero = wholeDigits > 1 || written[sign] != '0';
+  if (at < written.size()) {
+    if (written[at] != '.') return false;
+    for (std::size_t i = at + 1; i < written.size(); ++i) {
+      if (written[i] < '0' || written[i] > '9') return false;
+      if (written[i] != '0') {
+        end = i + 1;
+        nonZero = true;
+      }
+    }
+  }
+  const std::size_t digits = wholeDigits + (at < written.size() ? written.size() - at - 1 : 0);
+  if (digits > 38) return false;
+  shown = nonZero ? written.substr(0, end) : std::string_view("0");
+  return true;
+}
+
 void AppendValueText(std::string& out, const Value& value, const DateTimeText& dates) {
   switch (value.kind) {
     case ValueKind::Null:

@@ -69,4 +69,10 @@ void AppendCurrencyText(std::string& out, std::int64_t tenThousandths);
 void AppendDecimalText(std::string& out, const DecimalValue& value);
 void AppendGuidText(std::string& out, const std::array<std::uint8_t, 16>& storageBytes);
 
+// A number written as plain decimal text ([-]digits[.digits], no leading zeros, at most 38
+// digits) is shown as a part of that text: its trailing fraction zeros and point dropped, and
+// "0" for zero. Sets `shown` to that part; false, for the caller to decode the number, when
+// `written` is not such text.
+bool ShownPartOfDecimalText(std::string_view written, std::string_view& shown);
+
 }  // namespace velmora

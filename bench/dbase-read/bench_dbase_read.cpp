@@ -6,9 +6,10 @@
 // Access read's, in the same run. A .dbf is flat fixed-width records, so it should read in at
 // most half the time of paged Access data: goal ratio <= 0.5. Peak memory: the dBase read's
 // peak resident memory above what was resident before it. For comparison it also prints the
-// two readers alone, their values handed to a counter instead of an opened table, and the
-// stages between: the values also written as text (kept nowhere), then kept in the opened
-// table (not walked). What the stages after the reader add is the same work for both files.
+// two readers alone, their values handed to a counter instead of an opened table; for Access
+// the stages after its reader (the values also written as text and kept nowhere, then kept in
+// the snapshot, then walked); for dBase, whose table is opened in place and decoded as it is
+// walked, the opening alone and the walk.
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,19 +119,27 @@ private:
   std::string text_;
 };
 
-// How far a read goes: the reader alone, its values written as text, or kept in the opened table.
-enum class Stage { Reader, Formatted, Kept, kCount };
+// How far a read goes: the reader alone, its values written as text, kept in a snapshot, or the
+// data set opened as the window opens it (not walked).
+enum class Stage { Reader, Formatted, Kept, Opened, kCount };
 
 // The best CPU seconds of a stage, for each format.
 struct StageSeconds {
-  double seconds[static_cast<int>(Stage::kCount)] = {1e300, 1e300, 1e300};
+  double seconds[static_cast<int>(Stage::kCount)] = {1e300, 1e300, 1e300, 1e300};
   double& operator[](Stage stage) { return seconds[static_cast<int>(stage)]; }
 };
 
-void MeasureStage(const std::string& connectionString, const std::string& tableName, Stage stage, StageSeconds& best) {
-  const ConnectionProperties properties = ParseConnectionString(connectionString);
-  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
-  std::unique_ptr<Provider> provider = OpenProvider({connectionString, properties, nullptr});
+void RunStage(const std::string& connectionString, const std::string& tableName, Stage stage) {
+  if (stage == Stage::Opened) {
+    Connection cn;
+    cn.ConnectionString = connectionString;
+    DataSet ds;
+    ds.Connection = &cn;
+    ds.CommandText = tableName;
+    ds.Open();
+    return;
+  }
+  std::unique_ptr<Provider> provider = OpenProvider({connectionString, ParseConnectionString(connectionString), nullptr});
   if (stage == Stage::Reader) {
     CountingBuilder values;
     provider->ReadTable(tableName, values);
@@ -142,6 +151,11 @@ void MeasureStage(const std::string& connectionString, const std::string& tableN
     provider->ReadTable(tableName, snapshot);
     snapshot.Finish();
   }
+}
+
+void MeasureStage(const std::string& connectionString, const std::string& tableName, Stage stage, StageSeconds& best) {
+  const bench::CpuSeconds start = bench::ProcessCpuSeconds();
+  RunStage(connectionString, tableName, stage);
   const bench::CpuSeconds cpu = bench::ProcessCpuSeconds() - start;
   best[stage] = std::min(best[stage], cpu.user + cpu.kernel);
 }
@@ -167,8 +181,8 @@ int main() {
     bench::MeasureTableRead(dbaseConnection, "bench", dbase);
     for (const Stage stage : {Stage::Reader, Stage::Formatted, Stage::Kept}) {
       MeasureStage(AccessConnectionString(accessPath), "Bench", stage, accessStages);
-      MeasureStage(dbaseConnection, "bench", stage, dbaseStages);
     }
+    for (const Stage stage : {Stage::Reader, Stage::Opened}) MeasureStage(dbaseConnection, "bench", stage, dbaseStages);
   }
   fs::remove_all(dir);
 
@@ -180,13 +194,13 @@ int main() {
   std::printf("readers alone, values into a counter: access CPU %.3f s, dbase CPU %.3f s, ratio %.2f\n",
               accessStages[Stage::Reader], dbaseStages[Stage::Reader],
               dbaseStages[Stage::Reader] / accessStages[Stage::Reader]);
-  std::printf("CPU added by each stage after the reader, access / dbase:\n");
-  std::printf("  values written as text   %.3f / %.3f s\n", accessStages[Stage::Formatted] - accessStages[Stage::Reader],
-              dbaseStages[Stage::Formatted] - dbaseStages[Stage::Reader]);
-  std::printf("  kept in the opened table %.3f / %.3f s\n", accessStages[Stage::Kept] - accessStages[Stage::Formatted],
-              dbaseStages[Stage::Kept] - dbaseStages[Stage::Formatted]);
-  std::printf("  walked field by field    %.3f / %.3f s\n", access.cpuSeconds - accessStages[Stage::Kept],
-              dbase.cpuSeconds - dbaseStages[Stage::Kept]);
+  std::printf("access, CPU added by each stage after the reader: values written as text %.3f s, kept in the snapshot "
+              "%.3f s, walked field by field %.3f s\n",
+              accessStages[Stage::Formatted] - accessStages[Stage::Reader],
+              accessStages[Stage::Kept] - accessStages[Stage::Formatted], access.cpuSeconds - accessStages[Stage::Kept]);
+  std::printf("dbase, opened in place: opening (files read, records and memos checked) %.3f s, walk (each cell decoded) "
+              "%.3f s\n",
+              dbaseStages[Stage::Opened], dbase.cpuSeconds - dbaseStages[Stage::Opened]);
   if (dbase.textBytes != access.textBytes) std::printf("the two tables gave different text!\n");
   bench::PrintResultLine("dbase-read", dbase.cpuSeconds / access.cpuSeconds, kRatioGoal, dbase.peakMb);
   return dbase.textBytes == access.textBytes ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "ascii_case.h"
 #include "dbase/code_pages.h"
 #include "dbase/field_decoders.h"
+#include "dbase/record_fields.h"
 #include "dbase/sibling_files.h"
 #include "dbase/table_faults.h"
 #include "snapshot_builder.h"
@@ -17,7 +18,6 @@
 namespace velmora::dbase {
 namespace {
 
-constexpr std::uint8_t kDeletedMark = '*';
 constexpr std::uint64_t kMaxHeaderLength = 0xFFFF;
 // Records are read in chunks of about this many bytes: few reads, and a buffer that stays in
 // the cache's reach.
@@ -29,9 +29,9 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-TableBytes OpenFile(const std::string& path) {
+TableBytes OpenFile(const std::string& path, TableBytes (*open)(const std::string&)) {
   try {
-    return TableBytes::Open(path);
+    return open(path);
   } catch (const std::system_error& e) {
     const int error = e.code().value();
     if (error == ENOENT) throw TableError("找不到文件 " + Quoted(path));
@@ -85,19 +85,6 @@ bool HasMemoFields(const TableHeader& header) {
                      [&](const FieldDescriptor& field) { return IsMemoField(field, header.flavor); });
 }
 
-// A visible field as the record loop reads it.
-struct Column {
-  std::uint32_t offset;
-  std::uint32_t length;
-  FieldDecoder decode;
-  int nullBit;
-  int lengthBit;
-};
-
-bool BitSet(std::span<const std::uint8_t> flags, int bit) {
-  return (flags[static_cast<std::size_t>(bit) >> 3] >> (bit & 7) & 1) != 0;
-}
-
 // Ends a read ahead however the loop is left.
 class ReadAheadScope {
 public:
@@ -147,13 +134,17 @@ void DbaseTable::AttachMemo(TableBytes bytes, MemoFormat format, std::string mem
   }
 }
 
-DbaseTable DbaseTable::Open(const std::string& path) {
-  DbaseTable table(OpenFile(path), path, CodePageOfCpgFile(path));
+DbaseTable DbaseTable::Open(const std::string& path) { return OpenWith(path, TableBytes::Open); }
+
+DbaseTable DbaseTable::Load(const std::string& path) { return OpenWith(path, TableBytes::Load); }
+
+DbaseTable DbaseTable::OpenWith(const std::string& path, FileOpener open) {
+  DbaseTable table(OpenFile(path, open), path, CodePageOfCpgFile(path));
   if (!HasMemoFields(table.header_)) return table;
   for (const MemoCandidate& candidate : MemoCandidates(path, table.header_.flavor)) {
     const auto memoPath = SiblingWithExtension(path, candidate.extension);
     if (!memoPath) continue;
-    table.AttachMemo(OpenFile(*memoPath), candidate.format, *memoPath);
+    table.AttachMemo(OpenFile(*memoPath, open), candidate.format, *memoPath);
     break;
   }
   return table;
@@ -168,16 +159,20 @@ DbaseTable DbaseTable::FromBytes(std::span<const std::uint8_t> table, std::span<
   return result;
 }
 
-void DbaseTable::Read(SnapshotBuilder& out) {
-  std::string name;
+std::vector<std::string> DbaseTable::ColumnNames() const {
+  std::vector<std::string> names;
   for (const FieldDescriptor& field : header_.fields) {
     if (field.hidden) continue;
-    name.clear();
+    std::string name;
     text_->Append(name, field.name);
-    out.AddColumn(name);
+    names.push_back(std::move(name));
   }
+  return names;
+}
+
+void DbaseTable::Refusing(const std::function<void()>& work) const {
   try {
-    ReadRecords(out);
+    work();
   } catch (const DamagedTable& e) {
     throw TableError("表 " + Quoted(displayName_) + " 已损坏：" + e.what());
   } catch (const DamagedMemo& e) {
@@ -185,18 +180,18 @@ void DbaseTable::Read(SnapshotBuilder& out) {
   }
 }
 
+std::span<const std::uint8_t> DbaseTable::Records() const {
+  return bytes_.Range<DamagedTable>(header_.headerLength, header_.recordCount * std::uint64_t{header_.recordLength},
+                                    "记录超出了文件末尾");
+}
+
+void DbaseTable::Read(SnapshotBuilder& out) {
+  for (std::string& name : ColumnNames()) out.AddColumn(std::move(name));
+  Refusing([&] { ReadRecords(out); });
+}
+
 void DbaseTable::ReadRecords(SnapshotBuilder& out) {
-  std::vector<Column> columns;
-  for (const FieldDescriptor& field : header_.fields) {
-    if (field.hidden) continue;
-    columns.push_back({field.offset, field.length, DecoderFor(field, header_.flavor), field.nullBit, field.lengthBit});
-  }
-  std::uint32_t flagsOffset = 0, flagsLength = 0;
-  if (header_.nullFlagsField >= 0) {
-    const FieldDescriptor& flags = header_.fields[static_cast<std::size_t>(header_.nullFlagsField)];
-    flagsOffset = flags.offset;
-    flagsLength = flags.length;
-  }
+  const RecordFields fields(header_);
   std::string scratch;
   FieldContext context{*text_, scratch, memo_.get()};
   Value value;
@@ -210,18 +205,8 @@ void DbaseTable::ReadRecords(SnapshotBuilder& out) {
     for (std::uint64_t i = 0; i < count; ++i) {
       const auto record = chunk.subspan(static_cast<std::size_t>(i * recordLength), static_cast<std::size_t>(recordLength));
       if (record[0] == kDeletedMark) continue;
-      const auto nullFlags = record.subspan(flagsOffset, flagsLength);
-      for (const Column& column : columns) {
-        if (column.nullBit >= 0 && BitSet(nullFlags, column.nullBit)) {
-          value.kind = ValueKind::Null;
-        } else {
-          auto bytes = record.subspan(column.offset, column.length);
-          // A V or Q value shorter than its field keeps its length in the field's last byte.
-          if (column.lengthBit >= 0 && !bytes.empty() && BitSet(nullFlags, column.lengthBit)) {
-            bytes = bytes.first(std::min<std::size_t>(bytes.back(), bytes.size() - 1));
-          }
-          column.decode(bytes, context, value);
-        }
+      for (std::size_t f = 0; f < fields.Count(); ++f) {
+        fields.Decode(record, f, context, value);
         out.AppendValue(value);
       }
       out.EndRow();

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "code_page_text.h"
 #include "dbase/memo_file.h"
@@ -33,6 +35,9 @@ public:
   // naming its code page are looked up by name, their letter case ignored. A missing memo
   // file leaves memo fields empty. Throws TableError.
   static DbaseTable Open(const std::string& path);
+  // The same with the table and its memo file read whole into memory, for a table that stays
+  // open (see TableView).
+  static DbaseTable Load(const std::string& path);
   // The table's bytes and its memo file's (empty: none) held in memory; for fuzzing.
   static DbaseTable FromBytes(std::span<const std::uint8_t> table, std::span<const std::uint8_t> memo,
                               std::string displayName);
@@ -42,14 +47,24 @@ public:
 
   const TableHeader& Header() const { return header_; }
   std::uint32_t CodePage() const { return text_->CodePage(); }
+  // Every visible field's name, as UTF-8.
+  std::vector<std::string> ColumnNames() const;
   // Every visible field's name, then every record not marked deleted, in file order.
   // Reads each record once; throws TableError for damage found on the way.
   void Read(SnapshotBuilder& out);
 
 private:
+  friend class TableView;
+  using FileOpener = TableBytes (*)(const std::string& path);
+
   DbaseTable(TableBytes bytes, std::string displayName, std::optional<std::uint32_t> codePageOverride);
+  static DbaseTable OpenWith(const std::string& path, FileOpener open);
   void AttachMemo(TableBytes bytes, MemoFormat format, std::string memoName);
   void ReadRecords(SnapshotBuilder& out);
+  // The records' bytes, all in the file; throws DamagedTable.
+  std::span<const std::uint8_t> Records() const;
+  // Runs `work`, turning the faults it finds into a TableError naming the table (and its memo file).
+  void Refusing(const std::function<void()>& work) const;
 
   TableBytes bytes_;
   std::string displayName_;

@@ -32,10 +32,8 @@ Bytes Trim(Bytes bytes) {
 void SetNull(Value& out) { out.kind = ValueKind::Null; }
 
 void SetText(Bytes bytes, FieldContext& context, Value& out) {
-  context.scratch.clear();
-  context.text.Append(context.scratch, AsText(bytes));
   out.kind = ValueKind::Text;
-  out.bytes = context.scratch;
+  out.bytes = context.text.Decode(AsText(bytes), context.scratch);
 }
 
 template <typename T>
@@ -63,20 +61,10 @@ bool Digits(Bytes bytes, int& value) {
   return true;
 }
 
-// The block number of a memo: ten ASCII digits in dBase and FoxPro 2, four binary bytes in
-// Visual FoxPro. 0 and blanks mean no memo.
-std::uint64_t MemoBlock(Bytes bytes) {
-  if (bytes.size() == 4) return LittleEndian<std::uint32_t>(bytes);
-  std::uint64_t block = 0;
-  const std::string_view digits = AsText(Trim(bytes));
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
-  return error == std::errc() && end == digits.data() + digits.size() ? block : 0;
-}
-
 bool ReadMemo(Bytes bytes, FieldContext& context, Memo& memo) {
   const std::uint64_t block = MemoBlock(bytes);
   if (block == 0 || context.memo == nullptr) return false;
-  memo = context.memo->Read(block);
+  memo = context.memosRead ? context.memo->ReadAgain(block) : context.memo->Read(block);
   return true;
 }
 
@@ -89,15 +77,24 @@ bool ParseDecimal(std::string_view text, DecimalValue& out) {
   }
   bool point = false;
   int digits = 0;
+  // The first 19 digits in 64 bits: 128-bit arithmetic costs several times more per digit.
+  std::uint64_t leading = 0;
   for (char c : text) {
     if (c == '.' && !point) {
       point = true;
       continue;
     }
     if (c < '0' || c > '9' || ++digits > 38) return false;
-    out.mantissa = out.mantissa * 10 + static_cast<unsigned>(c - '0');
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digits <= 19) {
+      leading = leading * 10 + digit;
+    } else {
+      if (digits == 20) out.mantissa = leading;
+      out.mantissa = out.mantissa * 10 + digit;
+    }
     if (point) ++out.scale;
   }
+  if (digits <= 19) out.mantissa = leading;
   return digits > 0;
 }
 
@@ -126,13 +123,25 @@ void JulianDayToDate(std::int32_t julianDay, DateTimeParts& out) {
 
 }  // namespace
 
+std::string_view NumberText(Bytes bytes) { return AsText(Trim(bytes)); }
+
+// Ten ASCII digits in dBase and FoxPro 2, four binary bytes in Visual FoxPro. 0 and blanks
+// mean no memo.
+std::uint64_t MemoBlock(Bytes bytes) {
+  if (bytes.size() == 4) return LittleEndian<std::uint32_t>(bytes);
+  std::uint64_t block = 0;
+  const std::string_view digits = AsText(Trim(bytes));
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
+  return error == std::errc() && end == digits.data() + digits.size() ? block : 0;
+}
+
 void DecodeCharacter(Bytes bytes, FieldContext& context, Value& out) { SetText(TrimEnd(bytes), context, out); }
 
 // Numbers are kept exactly as written: whole ones as integers, others as decimals of their own
 // scale (an 18-digit identity number or 0.1 stays what the file says, as a double would
 // not). Exponents and longer numbers are read as doubles.
 void DecodeNumber(Bytes bytes, FieldContext&, Value& out) {
-  const std::string_view text = AsText(Trim(bytes));
+  const std::string_view text = NumberText(bytes);
   if (ParseDecimal(text, out.decimal)) {
     constexpr auto kInt64Max = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
     if (out.decimal.scale == 0 && out.decimal.mantissa <= kInt64Max) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "code_page_text.h"
 #include "dbase/memo_file.h"
@@ -13,11 +14,13 @@
 namespace velmora::dbase {
 
 // What decoding a field may need besides its bytes: the table's code page, a buffer for text
-// (valid until the next value) and the memo file, when the table has one.
+// (valid until the next value) and the memo file, when the table has one. Memos read once
+// already, with their checks, are read again through MemoFile::ReadAgain.
 struct FieldContext {
   CodePageText& text;
   std::string& scratch;
   MemoFile* memo;
+  bool memosRead = false;
 };
 
 // One decoder per field type: the field's bytes in, the value out. A value the bytes do not
@@ -29,6 +32,12 @@ FieldDecoder DecoderFor(const FieldDescriptor& field, TableFlavor flavor);
 
 // Whether values of the field live in the memo file.
 bool IsMemoField(const FieldDescriptor& field, TableFlavor flavor);
+
+// The text of an N or F field: its bytes without the blanks and NULs around them.
+std::string_view NumberText(std::span<const std::uint8_t> bytes);
+
+// The memo block a memo field's bytes point at; 0 for none.
+std::uint64_t MemoBlock(std::span<const std::uint8_t> bytes);
 
 // Each decoder on its own, for tests.
 void DecodeCharacter(std::span<const std::uint8_t> bytes, FieldContext& context, Value& out);

@@ -59,11 +59,20 @@ MemoFile::MemoFile(TableBytes bytes, MemoFormat format)
   }
 }
 
-Memo MemoFile::Read(std::uint64_t block) {
-  // Checked before multiplying: a block number of many digits would wrap around.
+// Checked before multiplying: a block number of many digits would wrap around.
+void MemoFile::CheckBlock(std::uint64_t block) const {
   if (block > bytes_.Size() / blockSize_ || !bytes_.Has(block * blockSize_, 1)) {
     throw DamagedMemo("备注块 " + std::to_string(block) + " 超出了文件末尾");
   }
+}
+
+Memo MemoFile::ReadAgain(std::uint64_t block) const {
+  CheckBlock(block);
+  return (this->*read_)(block * blockSize_);
+}
+
+Memo MemoFile::Read(std::uint64_t block) {
+  CheckBlock(block);
   const std::uint64_t offset = block * blockSize_;
   MoveWindow(offset);
   const Memo memo = (this->*read_)(offset);

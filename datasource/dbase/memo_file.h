@@ -28,8 +28,11 @@ public:
   // sound file no two records share a block, so more means records pointing at the same
   // bytes again and again, which would otherwise make a small file into unbounded text.
   Memo Read(std::uint64_t block);
+  // A memo read before through Read: the same checks of its block, its bytes not counted again.
+  Memo ReadAgain(std::uint64_t block) const;
 
 private:
+  void CheckBlock(std::uint64_t block) const;
   void MoveWindow(std::uint64_t offset);
   Memo ReadDbaseIII(std::uint64_t offset) const;
   Memo ReadDbaseIV(std::uint64_t offset) const;

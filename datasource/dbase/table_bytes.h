@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "access/file_bytes.h"
+#include "growable_array.h"
 
 namespace velmora::dbase {
 
@@ -14,10 +16,13 @@ namespace velmora::dbase {
 // before it is handed out, since each offset comes from the file and may point anywhere.
 class TableBytes {
 public:
-  static TableBytes Open(const std::string& path);  // throws std::system_error
+  static TableBytes Open(const std::string& path);  // mapped; throws std::system_error
+  // Read whole into memory of its own, for a table kept open while its file may change or
+  // shrink underneath (a mapping would then fault). Throws std::system_error.
+  static TableBytes Load(const std::string& path);
   static TableBytes Copy(std::span<const std::uint8_t> bytes);
 
-  std::uint64_t Size() const { return file_.bytes().size(); }
+  std::uint64_t Size() const { return All().size(); }
   bool Has(std::uint64_t offset, std::uint64_t length) const {
     return offset <= Size() && length <= Size() - offset;
   }
@@ -25,22 +30,31 @@ public:
   template <typename Fault>
   std::span<const std::uint8_t> Range(std::uint64_t offset, std::uint64_t length, const char* what) const {
     if (!Has(offset, length)) throw Fault(what);
-    return file_.Range(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    if (!file_) return All().subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    return file_->Range(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   }
   // From `offset` to the end of the file (empty past it).
   std::span<const std::uint8_t> Tail(std::uint64_t offset) const {
-    return offset >= Size() ? std::span<const std::uint8_t>() : file_.bytes().subspan(static_cast<std::size_t>(offset));
+    return offset >= Size() ? std::span<const std::uint8_t>() : All().subspan(static_cast<std::size_t>(offset));
   }
   // Records are read in chunks into memory of their own: cheaper than faulting the mapping
-  // in page by page (see access::FileBytes).
+  // in page by page (see access::FileBytes). Nothing to do for bytes already in memory.
   void ReadAhead(std::uint64_t offset, std::uint64_t length) const {
-    file_.ReadAhead(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    if (file_) file_->ReadAhead(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   }
-  void EndReadAhead() const { file_.EndReadAhead(); }
+  void EndReadAhead() const {
+    if (file_) file_->EndReadAhead();
+  }
 
 private:
   explicit TableBytes(access::FileBytes file) : file_(std::move(file)) {}
-  access::FileBytes file_;
+  explicit TableBytes(GrowableArray<std::uint8_t> loaded) : loaded_(std::move(loaded)) {}
+  std::span<const std::uint8_t> All() const {
+    return file_ ? file_->bytes() : std::span<const std::uint8_t>(loaded_.Data(), loaded_.Size());
+  }
+
+  std::optional<access::FileBytes> file_;
+  GrowableArray<std::uint8_t> loaded_;  // when not mapped
 };
 
 }  // namespace velmora::dbase

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <stdexcept>
 
@@ -167,6 +168,33 @@ TEST_F(DataSetTest, FieldLookupIgnoresCaseInAnyOrderAndNamesMissingFields) {
   EXPECT_EQ(ErrorOf([&] { ds.FieldText("Phone"); }), "ds: Field 'Phone' not found");
   EXPECT_EQ(ErrorOf([&] { ds.FieldText("客户"); }), "ds: Field '客户' not found");
   EXPECT_EQ(ErrorOf([&] { ds.FieldText(""); }), "ds: Field '' not found");
+}
+
+// Names of every length up to past 16 bytes, found whatever their letter case, and never
+// mistaken for a name of the same length that differs in one byte, first, inside or last.
+TEST_F(DataSetTest, FieldLookupByNamesOfEveryLength) {
+  const std::string letters = "AbcDefGhiJklMnoPqrStu";
+  MemoryTable& table = provider_->tables["Wide"];
+  for (std::size_t length = 1; length <= letters.size(); ++length) {
+    table.columns.push_back(letters.substr(0, length));
+  }
+  table.rows.emplace_back();
+  for (std::size_t length = 1; length <= letters.size(); ++length) table.rows[0].push_back(std::to_string(length));
+  OpenTable("Wide");
+  for (std::size_t length = 1; length <= letters.size(); ++length) {
+    const std::string name = letters.substr(0, length);
+    std::string upper = name, lower = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& spelling : {name, upper, lower}) {
+      EXPECT_EQ(ds.FieldText(spelling), std::to_string(length)) << spelling;
+    }
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string other = name;
+      other[at] = '#';
+      EXPECT_EQ(ErrorOf([&] { ds.FieldText(other); }), "ds: Field '" + other + "' not found") << other;
+    }
+  }
 }
 
 TEST_F(DataSetTest, EmptyTableHasFieldsButNoRecords) {

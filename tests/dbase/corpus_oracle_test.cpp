@@ -71,8 +71,8 @@ TEST_P(CorpusTable, AgreesWithPythonDbf) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "skipped: corpus not found";
   if (!OracleInstalled()) GTEST_SKIP() << "skipped: the oracle python3-dbf is not installed";
   const std::string path = (kCorpus / GetParam()).string();
-  DbaseTable table = DbaseTable::Open(path);
-  const dbftest::TableTexts ours = dbftest::ReadTexts(table);
+  const dbftest::TableTexts ours = dbftest::ReadTexts(path);
+  const DbaseTable table = DbaseTable::Open(path);
   const auto oracle = access::RunCommand("/usr/bin/python3 " + access::ShellQuote(kOracle) + " " +
                                          access::ShellQuote(path) + " " + std::to_string(table.CodePage()));
   if (!oracle.succeeded) GTEST_SKIP() << "skipped: python3-dbf cannot read " << GetParam();
@@ -120,8 +120,8 @@ TEST(CorpusTableTest, ShapesAsDocumented) {
       {"people.dbf", 2, 2, 936},  // one of three records is marked deleted
   };
   for (const Case& c : cases) {
-    DbaseTable table = DbaseTable::Open((kCorpus / c.file).string());
-    const dbftest::TableTexts texts = dbftest::ReadTexts(table);
+    const dbftest::TableTexts texts = dbftest::ReadTexts((kCorpus / c.file).string());
+    const DbaseTable table = DbaseTable::Open((kCorpus / c.file).string());
     EXPECT_EQ(texts.columns.size(), c.columns) << c.file;
     EXPECT_EQ(texts.rows.size(), c.rows) << c.file;
     EXPECT_EQ(table.CodePage(), c.codePage) << c.file;

@@ -190,6 +190,35 @@ TEST(DbaseTableTest, RecordsMarkedDeletedAreNotShown) {
   EXPECT_EQ(dbftest::ReadTexts(Write(folder, "all_deleted", table)).rows, Rows{});
 }
 
+// A table opened in place is the files as they were read: each memo is shown on every walk
+// (the memos' bytes are counted once, at opening), and files overwritten or cut short
+// afterwards change nothing shown.
+TEST(DbaseTableTest, TableOpenedInPlaceShowsTheFilesAsTheyWereRead) {
+  ScratchFolder folder;
+  const auto memos = dbftest::FoxProMemos({"first memo", "second", "\xB1\xB8\xD7\xA2"});  // 备注
+  Table table;
+  table.version = 0x30;
+  table.languageDriver = 0x7A;
+  table.fields = {{"ID", 'N', 5, 1}, {"NOTE", 'M', 4}};
+  table.records = {{{"  1.5", Le32(memos.blocks[0])}}, {{"gone", Le32(memos.blocks[1])}, true},
+                   {{"  -20", Le32(memos.blocks[2])}}, {{"     ", Le32(0)}}};
+  const std::string path = Write(folder, "kept", table, "fpt", memos.bytes);
+  TableView view(DbaseTable::Load(path), dbftest::TestPatterns());
+  const Rows expected = {{"1.5", "first memo"}, {"-20", "备注"}, {"", ""}};
+  const auto shown = [&] {
+    Rows rows;
+    for (std::int64_t row = 0; row < view.RowCount(); ++row) {
+      rows.push_back({std::string(view.Cell(row, 0)), std::string(view.Cell(row, 1))});
+    }
+    return rows;
+  };
+  // Enough walks for their memos to add up to more than the memo file holds.
+  for (int walk = 0; walk < 100; ++walk) ASSERT_EQ(shown(), expected) << "walk " << walk;
+  WriteFile(path, std::string(40, '\xFF'));
+  WriteFile(folder.File("kept.fpt"), "");
+  EXPECT_EQ(shown(), expected);
+}
+
 // The language driver byte names the code page; a .cpg beside the table wins; a table with no
 // mark was written on a Chinese desktop.
 TEST(DbaseTableTest, CodePages) {

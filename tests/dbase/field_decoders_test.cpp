@@ -2,7 +2,10 @@
 // One decoder per field type: stored bytes in, the value's display text out ("" for empty).
 #include <gtest/gtest.h>
 
+#include <random>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "dbase/field_decoders.h"
 #include "dbf_writer.h"
@@ -103,6 +106,46 @@ TEST(FieldDecodersTest, EachTypeFromItsStoredBytes) {
     EXPECT_EQ(Decoded(c.decode, c.bytes, kind), c.text) << "bytes '" << c.bytes << "'";
     EXPECT_EQ(kind, c.kind) << "bytes '" << c.bytes << "'";
   }
+}
+
+// A number written plainly is shown as a part of its own text, without being decoded: that
+// part must be exactly what decoding shows, and text that is not plain must be decoded.
+TEST(FieldDecodersTest, NumbersWrittenPlainlyShowAsAPartOfTheirText) {
+  const std::string digits38 = "12345678901234567890123456789012345678";
+  const struct {
+    std::string bytes;
+    bool plain;
+  } cases[] = {
+      {"   12.50", true},  {"  -0.125", true}, {"   -0.00", true}, {"     42", true},  {"    -7 ", true},
+      {"0", true},         {"-0", true},       {"5.", true},       {"-5.000", true},   {"0.000", true},
+      {"110105199001011234", true},            {"99999999999999999999", true},       {"0.1000000000000000055511", true},
+      {digits38, true},    {digits38.substr(0, 20) + "." + digits38.substr(20), true},
+      {digits38 + "9", false},                 {"   +3.25", false}, {"     .5", false}, {"  1.5E+3", false},
+      {"007", false},      {"00.5", false},    {"-", false},       {"-.5", false},     {"", false},
+      {"********", false}, {"   1.2.3", false}, {"  12a.5 ", false}, {"1 2", false},
+  };
+  for (const auto& c : cases) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+    std::string_view shown;
+    ASSERT_EQ(ShownPartOfDecimalText(NumberText(bytes), shown), c.plain) << "'" << c.bytes << "'";
+    ValueKind kind;
+    if (c.plain) EXPECT_EQ(shown, Decoded(DecodeNumber, c.bytes, kind)) << "'" << c.bytes << "'";
+  }
+  // Whatever is taken as plain agrees with decoding, over many short texts of number characters.
+  std::mt19937 random(20261216);
+  const std::string alphabet = "0123456789.-+ ";
+  int plain = 0;
+  for (int i = 0; i < 50000; ++i) {
+    std::string text(random() % 12, ' ');
+    for (char& ch : text) ch = alphabet[random() % alphabet.size()];
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    std::string_view shown;
+    if (!ShownPartOfDecimalText(NumberText(bytes), shown)) continue;
+    ++plain;
+    ValueKind kind;
+    ASSERT_EQ(shown, Decoded(DecodeNumber, text, kind)) << "'" << text << "'";
+  }
+  EXPECT_GT(plain, 1000);
 }
 
 TEST(FieldDecodersTest, DecoderChosenByTypeLengthAndFlavor) {

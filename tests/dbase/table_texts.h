@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "dbase/dbase_table.h"
+#include "dbase/table_view.h"
 #include "snapshot.h"
 
 namespace velmora::dbftest {
@@ -37,9 +40,39 @@ inline TableTexts ReadTexts(dbase::DbaseTable& table) {
   return texts;
 }
 
+// The table opened in place, as the data set opens it, walked cell by cell.
+inline TableTexts ReadTextsInPlace(const std::string& path) {
+  dbase::TableView view(dbase::DbaseTable::Load(path), TestPatterns());
+  TableTexts texts{view.ColumnNames(), {}};
+  for (std::int64_t row = 0; row < view.RowCount(); ++row) {
+    auto& cells = texts.rows.emplace_back();
+    for (std::size_t column = 0; column < texts.columns.size(); ++column) cells.emplace_back(view.Cell(row, column));
+  }
+  return texts;
+}
+
+// The table read both ways it can be opened, into a snapshot and in place, which must show
+// the same texts or refuse it with the same message.
 inline TableTexts ReadTexts(const std::string& path) {
+  std::string inPlaceError;
+  TableTexts inPlace;
+  try {
+    inPlace = ReadTextsInPlace(path);
+  } catch (const dbase::TableError& e) {
+    inPlaceError = e.what();
+  }
   dbase::DbaseTable table = dbase::DbaseTable::Open(path);
-  return ReadTexts(table);
+  TableTexts texts;
+  try {
+    texts = ReadTexts(table);
+  } catch (const dbase::TableError& e) {
+    EXPECT_EQ(inPlaceError, e.what()) << path;
+    throw;
+  }
+  EXPECT_EQ(inPlaceError, "") << path;
+  EXPECT_EQ(inPlace.columns, texts.columns) << path;
+  EXPECT_EQ(inPlace.rows, texts.rows) << path;
+  return texts;
 }
 
 }  // namespace velmora::dbftest
