@@ -6,6 +6,7 @@
 
 #include "workbook/cell_reference.h"
 #include "workbook/workbook_fault.h"
+#include "workbook/xlsx_cell_hand_off.h"
 #include "workbook/xml_part.h"
 
 namespace velmora::workbook {
@@ -23,7 +24,10 @@ std::uint32_t RowNumberOf(std::string_view text) {
 class SheetHandler : public XmlHandler {
 public:
   SheetHandler(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, CellSink& sink)
-      : context_(context), dateStyles_(dateStyles), sink_(sink) {}
+      : dateStyles_(dateStyles), cells_(context, sink) {}
+
+  // Every cell's value has reached the sink once this returns.
+  void Finish() { cells_.Finish(); }
 
   void Start(std::string_view name, const XmlAttributes& attributes) override {
     switch (name.size()) {
@@ -127,13 +131,11 @@ private:
     inCell_ = false;
     // Formatted but empty, a formula never computed, or one whose result is empty text.
     if (!hasValue_ || text_.empty()) return;
-    DecodeXlsxCell(type_, text_, dateStyle_, context_, scratch_, value_);
-    sink_.Cell(row_, static_cast<std::uint32_t>(column_), value_);
+    cells_.Add(row_, static_cast<std::uint32_t>(column_), type_, dateStyle_, text_);
   }
 
-  const XlsxCellContext& context_;
   const std::vector<std::uint8_t>& dateStyles_;
-  CellSink& sink_;
+  XlsxCellHandOff cells_;
   std::uint32_t row_ = 0;
   std::int64_t column_ = -1;
   bool started_ = false;
@@ -145,8 +147,6 @@ private:
   bool dateStyle_ = false;
   XlsxCellType type_ = XlsxCellType::Number;
   std::string text_;
-  std::string scratch_;
-  Value value_;
 };
 
 class DimensionHandler : public XmlHandler {
@@ -168,6 +168,7 @@ void StreamXlsxSheet(const ZipArchive& archive, std::string_view part, const Xls
                      const std::vector<std::uint8_t>& dateStyles, CellSink& sink) {
   SheetHandler handler(context, dateStyles, sink);
   ParseXmlPart(archive, part, handler);
+  handler.Finish();
 }
 
 std::optional<CellRange> ReadXlsxDimension(const ZipArchive& archive, std::string_view part) {
