@@ -19,7 +19,8 @@ namespace velmora {
 // holds the old and the new block at once, and untouched spare capacity costs no resident
 // memory.
 // (malloc only maps blocks above a threshold that rises to 32 MB once such a block is freed;
-// below it, growing copies between heap blocks and briefly holds both.)
+// below it, growing copies between heap blocks and briefly holds both, and the blocks left
+// behind stay resident in the heap of the thread that grew the array.)
 // The mapping starts on a huge-page boundary and, once past one huge page, spans whole ones,
 // wherever mremap moves it: only then can the kernel back it with huge pages. Otherwise every
 // 4 KB page is a fault of its own; on a virtual machine that made filling 54 MB take about
@@ -27,7 +28,7 @@ namespace velmora {
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T>);
-  static constexpr std::size_t kMapBytes = 256 * 1024;
+  static constexpr std::size_t kMapBytes = 64 * 1024;
   static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 public:
