@@ -15,14 +15,17 @@ if [[ -f "$root/tests/oracle/package.json" ]]; then
   npm install --prefix "$root/tests/oracle" --no-audit --no-fund --silent >/dev/null
 fi
 
+# lld links the many test programs in half of ld's time.
+lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+
 stage "normal build"
-configure_and_build "$root/build"
+configure_and_build "$root/build" "${lld[@]}"
 stage "normal tests"
 (cd "$root/build" && ctest --output-on-failure -j2)
 
-# clang compiles the instrumented tree in about half of gcc's time, and lld links it in half of
-# ld's; both are here for the fuzzers anyway.
-clang_tree=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+# clang compiles the instrumented tree in about half of gcc's time; it is here for the fuzzers
+# anyway.
+clang_tree=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${lld[@]}")
 
 stage "sanitizer build"
 # The benchmarks run from bench/run in a Release tree of their own; here they would only be built.
