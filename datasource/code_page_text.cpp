@@ -82,7 +82,7 @@ CodePageText::~CodePageText() {
 std::string_view CodePageText::Decode(std::string_view bytes, std::string& scratch) {
   if (asciiSafe_ && IsAscii(bytes)) return bytes;
   scratch.clear();
-  Append(scratch, bytes);
+  AppendConverted(scratch, bytes);
   return scratch;
 }
 
@@ -91,6 +91,10 @@ void CodePageText::Append(std::string& out, std::string_view bytes) {
     out.append(bytes);
     return;
   }
+  AppendConverted(out, bytes);
+}
+
+void CodePageText::AppendConverted(std::string& out, std::string_view bytes) {
   if (utf8_) {
     AppendUtf8(out, bytes);
     return;

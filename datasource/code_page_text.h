@@ -31,6 +31,9 @@ public:
   std::string_view Decode(std::string_view bytes, std::string& scratch);
 
 private:
+  // `bytes` that are not plain ASCII, through the UTF-8 check or iconv.
+  void AppendConverted(std::string& out, std::string_view bytes);
+
   std::uint32_t codePage_;
   bool utf8_ = false;       // valid UTF-8 passes through; invalid sequences still become U+FFFD
   bool asciiSafe_ = false;  // ASCII bytes stand for themselves (not so in UTF-16)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_set.h"
 
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -75,33 +73,6 @@ void DataSet::Next() {
 
 bool DataSet::Eof() const { return !Active() || eof_; }
 
-namespace {
-
-// Whether two strings of the same `size`, at least one Word long, hold the same bytes: one
-// Word from each end, overlapping in the middle.
-template <class Word>
-bool SameBytes(const char* a, const char* b, std::size_t size) {
-  Word ends[4];
-  std::memcpy(&ends[0], a, sizeof(Word));
-  std::memcpy(&ends[1], a + size - sizeof(Word), sizeof(Word));
-  std::memcpy(&ends[2], b, sizeof(Word));
-  std::memcpy(&ends[3], b + size - sizeof(Word), sizeof(Word));
-  return ((ends[0] ^ ends[2]) | (ends[1] ^ ends[3])) == 0;
-}
-
-// Most lookups name a field exactly as it is spelt, and most names are short: up to 16 bytes
-// compare as two overlapping loads each, without a loop or a call to memcmp. Other spellings go
-// on to the comparison that ignores letter case.
-bool SameOrEqualIgnoringAsciiCase(std::string_view name, std::string_view wanted) {
-  const std::size_t size = name.size();
-  if (size != wanted.size()) return false;
-  if (size >= 8 && size <= 16 && SameBytes<std::uint64_t>(name.data(), wanted.data(), size)) return true;
-  if (size >= 4 && size < 8 && SameBytes<std::uint32_t>(name.data(), wanted.data(), size)) return true;
-  return EqualsIgnoringAsciiCase(name, wanted);
-}
-
-}  // namespace
-
 // Called once per shown field per record, usually in the same field order every record:
 // trying the field after the last one found first makes the lookup one name comparison.
 std::size_t DataSet::FieldIndex(std::string_view fieldName) {
@@ -109,7 +80,7 @@ std::size_t DataSet::FieldIndex(std::string_view fieldName) {
   for (std::size_t step = 0; step < count; ++step) {
     std::size_t index = nextFieldHint_ + step;
     if (index >= count) index -= count;
-    if (SameOrEqualIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
+    if (EqualsIgnoringAsciiCase(fields_[index].FieldName, fieldName)) {
       nextFieldHint_ = index + 1 < count ? index + 1 : 0;
       return index;
     }

@@ -17,9 +17,8 @@ RecordFields::RecordFields(const TableHeader& header) {
 }
 
 void RecordFields::ReadMemos(std::span<const std::uint8_t> record, MemoFile& memo) const {
-  const auto flags = record.subspan(flagsOffset_, flagsLength_);
   for (const Column& column : columns_) {
-    if (!column.memo || (column.nullBit >= 0 && BitSet(flags, column.nullBit))) continue;
+    if (!column.memo || IsNull(record, column)) continue;
     const std::uint64_t block = MemoBlock(record.subspan(column.offset, column.length));
     if (block != 0) memo.Read(block);
   }

@@ -27,14 +27,13 @@ public:
   // Field `index` of `record` (deletion mark first) decoded into `out`.
   void Decode(std::span<const std::uint8_t> record, std::size_t index, FieldContext& context, Value& out) const {
     const Column& column = columns_[index];
-    const auto flags = record.subspan(flagsOffset_, flagsLength_);
-    if (column.nullBit >= 0 && BitSet(flags, column.nullBit)) {
+    if (IsNull(record, column)) {
       out.kind = ValueKind::Null;
       return;
     }
     auto bytes = record.subspan(column.offset, column.length);
     // A V or Q value shorter than its field keeps its length in the field's last byte.
-    if (column.lengthBit >= 0 && !bytes.empty() && BitSet(flags, column.lengthBit)) {
+    if (column.lengthBit >= 0 && !bytes.empty() && BitSet(Flags(record), column.lengthBit)) {
       bytes = bytes.first(std::min<std::size_t>(bytes.back(), bytes.size() - 1));
     }
     column.decode(bytes, context, out);
@@ -43,9 +42,7 @@ public:
   // written plainly: sets `shown` and returns true. False: the field is to be decoded.
   bool ShownAsWritten(std::span<const std::uint8_t> record, std::size_t index, std::string_view& shown) const {
     const Column& column = columns_[index];
-    if (!column.number || (column.nullBit >= 0 && BitSet(record.subspan(flagsOffset_, flagsLength_), column.nullBit))) {
-      return false;
-    }
+    if (!column.number || IsNull(record, column)) return false;
     return ShownPartOfDecimalText(NumberText(record.subspan(column.offset, column.length)), shown);
   }
   // Reads each memo the record points at, for the checks (and the budget) of MemoFile::Read.
@@ -64,6 +61,12 @@ private:
 
   static bool BitSet(std::span<const std::uint8_t> flags, int bit) {
     return (flags[static_cast<std::size_t>(bit) >> 3] >> (bit & 7) & 1) != 0;
+  }
+  std::span<const std::uint8_t> Flags(std::span<const std::uint8_t> record) const {
+    return record.subspan(flagsOffset_, flagsLength_);
+  }
+  bool IsNull(std::span<const std::uint8_t> record, const Column& column) const {
+    return column.nullBit >= 0 && BitSet(Flags(record), column.nullBit);
   }
 
   std::vector<Column> columns_;

@@ -129,7 +129,9 @@ TEST(FieldDecodersTest, NumbersWrittenPlainlyShowAsAPartOfTheirText) {
     std::string_view shown;
     ASSERT_EQ(ShownPartOfDecimalText(NumberText(bytes), shown), c.plain) << "'" << c.bytes << "'";
     ValueKind kind;
-    if (c.plain) EXPECT_EQ(shown, Decoded(DecodeNumber, c.bytes, kind)) << "'" << c.bytes << "'";
+    if (c.plain) {
+      EXPECT_EQ(shown, Decoded(DecodeNumber, c.bytes, kind)) << "'" << c.bytes << "'";
+    }
   }
   // Whatever is taken as plain agrees with decoding, over many short texts of number characters.
   std::mt19937 random(20261216);

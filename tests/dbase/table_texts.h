@@ -26,29 +26,27 @@ struct TableTexts {
   std::vector<std::vector<std::string>> rows;
 };
 
+// Every cell of an opened table, walked row by row.
+inline TableTexts TextsOf(OpenedTable& table) {
+  TableTexts texts{table.ColumnNames(), {}};
+  for (std::int64_t row = 0; row < table.RowCount(); ++row) {
+    auto& cells = texts.rows.emplace_back();
+    for (std::size_t column = 0; column < texts.columns.size(); ++column) cells.emplace_back(table.Cell(row, column));
+  }
+  return texts;
+}
+
 inline TableTexts ReadTexts(dbase::DbaseTable& table) {
   Snapshot snapshot(TestPatterns());
   table.Read(snapshot);
   snapshot.Finish();
-  TableTexts texts{snapshot.ColumnNames(), {}};
-  for (std::int64_t row = 0; row < snapshot.RowCount(); ++row) {
-    auto& cells = texts.rows.emplace_back();
-    for (std::size_t column = 0; column < texts.columns.size(); ++column) {
-      cells.emplace_back(snapshot.Cell(row, column));
-    }
-  }
-  return texts;
+  return TextsOf(snapshot);
 }
 
 // The table opened in place, as the data set opens it, walked cell by cell.
 inline TableTexts ReadTextsInPlace(const std::string& path) {
   dbase::TableView view(dbase::DbaseTable::Load(path), TestPatterns());
-  TableTexts texts{view.ColumnNames(), {}};
-  for (std::int64_t row = 0; row < view.RowCount(); ++row) {
-    auto& cells = texts.rows.emplace_back();
-    for (std::size_t column = 0; column < texts.columns.size(); ++column) cells.emplace_back(view.Cell(row, column));
-  }
-  return texts;
+  return TextsOf(view);
 }
 
 // The table read both ways it can be opened, into a snapshot and in place, which must show
