@@ -4,7 +4,7 @@
 namespace velmora::workbook {
 
 XlsxCellHandOff::XlsxCellHandOff(const XlsxCellContext& context, CellSink& sink) : context_(context), sink_(sink) {
-  for (Batch& batch : batches_) batch.cells.reserve(kBatchCells);
+  for (XlsxRawCells& batch : batches_) batch.Reserve(kBatchCells);
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -19,17 +19,15 @@ XlsxCellHandOff::~XlsxCellHandOff() {
 
 void XlsxCellHandOff::Add(std::uint32_t row, std::uint32_t column, XlsxCellType type, bool dateStyle,
                           std::string_view text) {
-  Batch& batch = batches_[filling_];
-  batch.cells.push_back({row, column, static_cast<std::uint32_t>(batch.text.size()),
-                         static_cast<std::uint32_t>(text.size()), type, dateStyle});
-  batch.text.append(text);
+  XlsxRawCells& batch = batches_[filling_];
+  batch.Add(row, column, type, dateStyle, text);
   // A cell's text is bounded by libxml2's limit on text nodes, far below 4 GiB; a batch of
   // long texts is handed over early so that its offsets stay in range.
-  if (batch.cells.size() == kBatchCells || batch.text.size() > (1u << 30)) HandOver();
+  if (batch.Count() == kBatchCells || batch.TextBytes() > (1u << 30)) HandOver();
 }
 
 void XlsxCellHandOff::Finish() {
-  if (!batches_[filling_].cells.empty()) HandOver();
+  if (batches_[filling_].Count() != 0) HandOver();
   std::unique_lock lock(mutex_);
   WaitUntilIdle(lock);
   if (failure_) std::rethrow_exception(failure_);
@@ -50,8 +48,7 @@ void XlsxCellHandOff::HandOver() {
   }
   changed_.notify_all();
   filling_ ^= 1;
-  batches_[filling_].cells.clear();
-  batches_[filling_].text.clear();
+  batches_[filling_].Clear();
 }
 
 void XlsxCellHandOff::Work() {
@@ -59,7 +56,7 @@ void XlsxCellHandOff::Work() {
   for (;;) {
     changed_.wait(lock, [this] { return handedOver_ >= 0 || stopping_; });
     if (handedOver_ < 0) return;
-    const Batch& batch = batches_[handedOver_];
+    const XlsxRawCells& batch = batches_[handedOver_];
     handedOver_ = -1;
     working_ = true;
     const bool failed = failure_ != nullptr;
@@ -67,7 +64,7 @@ void XlsxCellHandOff::Work() {
     std::exception_ptr failure;
     if (!failed) {
       try {
-        Decode(batch);
+        batch.DecodeInto(context_, sink_);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -76,16 +73,6 @@ void XlsxCellHandOff::Work() {
     working_ = false;
     if (failure) failure_ = failure;
     changed_.notify_all();
-  }
-}
-
-void XlsxCellHandOff::Decode(const Batch& batch) {
-  std::string scratch;
-  Value value;
-  for (const RawCell& cell : batch.cells) {
-    const std::string_view text(batch.text.data() + cell.textStart, cell.textLength);
-    DecodeXlsxCell(cell.type, text, cell.dateStyle, context_, scratch, value);
-    sink_.Cell(cell.row, cell.column, value);
   }
 }
 

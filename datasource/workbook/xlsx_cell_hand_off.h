@@ -5,13 +5,11 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "workbook/workbook_reader.h"
-#include "workbook/xlsx_cell_value.h"
+#include "workbook/xlsx_raw_cells.h"
 
 namespace velmora::workbook {
 
@@ -22,42 +20,29 @@ namespace velmora::workbook {
 // A fault of the decoder or the sink (including the sink's own way of stopping early) is
 // rethrown to the caller by a later Add or by Finish; letting go of the hand-off without
 // Finish waits for the batch in hand and drops the rest.
-class XlsxCellHandOff {
+class XlsxCellHandOff : public XlsxCellTarget {
 public:
   XlsxCellHandOff(const XlsxCellContext& context, CellSink& sink);
-  ~XlsxCellHandOff();
+  ~XlsxCellHandOff() override;
   XlsxCellHandOff(const XlsxCellHandOff&) = delete;
   XlsxCellHandOff& operator=(const XlsxCellHandOff&) = delete;
 
-  // One cell's type, whether its format shows dates, and the text of its value.
-  void Add(std::uint32_t row, std::uint32_t column, XlsxCellType type, bool dateStyle, std::string_view text);
+  void Add(std::uint32_t row, std::uint32_t column, XlsxCellType type, bool dateStyle,
+           std::string_view text) override;
   // Every cell added has reached the sink once this returns.
   void Finish();
 
 private:
-  struct RawCell {
-    std::uint32_t row;
-    std::uint32_t column;
-    std::uint32_t textStart;
-    std::uint32_t textLength;
-    XlsxCellType type;
-    bool dateStyle;
-  };
-  struct Batch {
-    std::vector<RawCell> cells;
-    std::string text;
-  };
   // Enough cells that handing over costs nothing measurable, few enough to stay in the cache.
   static constexpr std::size_t kBatchCells = 8192;
 
   void HandOver();
   void WaitUntilIdle(std::unique_lock<std::mutex>& lock);
   void Work();
-  void Decode(const Batch& batch);
 
   const XlsxCellContext& context_;
   CellSink& sink_;
-  Batch batches_[2];
+  XlsxRawCells batches_[2];
   int filling_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

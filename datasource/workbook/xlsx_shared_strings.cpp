@@ -1,19 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xlsx_shared_strings.h"
 
+#include <array>
 #include <limits>
+#include <memory>
 
 #include "workbook/ooxml_text.h"
 #include "workbook/workbook_fault.h"
 #include "workbook/xml_part.h"
+#include "workbook/xml_pieces.h"
 
 namespace velmora::workbook {
+namespace {
+
+// Strings as a piece of the part holds them, until they are taken in order.
+struct PieceStrings {
+  std::string text;
+  std::vector<std::uint32_t> ends;
+  void Clear() {
+    text.clear();
+    ends.clear();
+  }
+};
+
+}  // namespace
 
 class XlsxSharedStringsHandler : public XmlHandler {
   static constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
 
 public:
-  explicit XlsxSharedStringsHandler(XlsxSharedStrings& out) : out_(out) {}
+  // Into the table itself, or (`piece` given) into a piece's own strings.
+  explicit XlsxSharedStringsHandler(XlsxSharedStrings& out, PieceStrings* piece = nullptr)
+      : out_(out), piece_(piece) {}
+
+  void Restart() { inString_ = inPhonetic_ = capture_ = false; }
+  // The first `count` strings are read but not kept: they were kept before.
+  void PassOver(std::uint64_t count) { passOver_ = count; }
+
+  // Appends a string to the table, its text unescaped already.
+  static void Keep(XlsxSharedStrings& out, std::string_view text) {
+    if (text.size() > kMaxText - out.text_.Size()) throw DamagedWorkbook("共享字符串超过 4 GiB");
+    out.text_.Append(text.data(), text.size());
+    out.ends_.PushBack(static_cast<std::uint32_t>(out.text_.Size()));
+  }
 
   void Start(std::string_view name, const XmlAttributes&) override {
     if (name == "si") {
@@ -31,12 +60,20 @@ public:
     } else if (name == "rPh") {
       inPhonetic_ = false;
     } else if (name == "si") {
-      unescaped_.clear();
-      AppendUnescapedText(unescaped_, current_);
-      if (unescaped_.size() > kMaxText - out_.text_.Size()) throw DamagedWorkbook("共享字符串超过 4 GiB");
-      out_.text_.Append(unescaped_.data(), unescaped_.size());
-      out_.ends_.PushBack(static_cast<std::uint32_t>(out_.text_.Size()));
       inString_ = false;
+      if (passOver_ > 0) {
+        --passOver_;
+        return;
+      }
+      if (piece_ == nullptr) {
+        unescaped_.clear();
+        AppendUnescapedText(unescaped_, current_);
+        Keep(out_, unescaped_);
+        return;
+      }
+      AppendUnescapedText(piece_->text, current_);
+      // A piece's few hundred KiB of XML hold far less than 4 GiB of text.
+      piece_->ends.push_back(static_cast<std::uint32_t>(piece_->text.size()));
     }
   }
   void Text(std::string_view text) override {
@@ -45,6 +82,8 @@ public:
 
 private:
   XlsxSharedStrings& out_;
+  PieceStrings* piece_;
+  std::uint64_t passOver_ = 0;
   bool inString_ = false;
   bool inPhonetic_ = false;
   bool capture_ = false;
@@ -52,10 +91,65 @@ private:
   std::string unescaped_;
 };
 
+namespace {
+
+// A large string table parsed in pieces; each piece's strings are appended in order.
+class StringPieces : public XmlPieceWork {
+public:
+  explicit StringPieces(XlsxSharedStrings& out) : out_(out) {
+    for (auto& piece : pieces_) piece = std::make_unique<Piece>(out);
+  }
+
+  XmlHandler& StartPiece(std::size_t slot, bool) override {
+    Piece& piece = *pieces_[slot];
+    piece.strings.Clear();
+    piece.handler.Restart();
+    return piece.handler;
+  }
+
+  bool TakePiece(std::size_t slot) override {
+    const PieceStrings& strings = pieces_[slot]->strings;
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : strings.ends) {
+      XlsxSharedStringsHandler::Keep(out_, std::string_view(strings.text).substr(begin, end - begin));
+      begin = end;
+    }
+    taken_ += strings.ends.size();
+    return true;
+  }
+
+  std::uint64_t StringsTaken() const { return taken_; }
+
+private:
+  struct Piece {
+    explicit Piece(XlsxSharedStrings& out) : handler(out, &strings) {}
+    PieceStrings strings;
+    XlsxSharedStringsHandler handler;
+  };
+  XlsxSharedStrings& out_;
+  std::array<std::unique_ptr<Piece>, kXmlPieceSlots> pieces_;
+  std::uint64_t taken_ = 0;
+};
+
+}  // namespace
+
 void XlsxSharedStrings::Read(const ZipArchive& archive, std::string_view part) {
   if (part.empty()) return;
-  XlsxSharedStringsHandler handler(*this);
-  ParseXmlPart(archive, part, handler);
+  std::uint64_t taken = 0;
+  bool whole = false;
+  {
+    StringPieces pieces(*this);
+    whole = ParseXmlPartInPieces(archive, part, "si", pieces);
+    taken = pieces.StringsTaken();
+  }
+  if (!whole) {
+    XlsxSharedStringsHandler handler(*this);
+    handler.PassOver(taken);
+    ParseXmlPart(archive, part, handler);
+  }
+  // The table stays beside the sheet's whole table while that is read.
+  text_.ShrinkToFit();
+  ends_.ShrinkToFit();
 }
 
 }  // namespace velmora::workbook

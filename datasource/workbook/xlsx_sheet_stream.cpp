@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xlsx_sheet_stream.h"
 
+#include <array>
 #include <charconv>
+#include <memory>
 #include <string>
 
 #include "workbook/cell_reference.h"
 #include "workbook/workbook_fault.h"
 #include "workbook/xlsx_cell_hand_off.h"
 #include "workbook/xml_part.h"
+#include "workbook/xml_pieces.h"
 
 namespace velmora::workbook {
 namespace {
@@ -21,13 +24,30 @@ std::uint32_t RowNumberOf(std::string_view text) {
   return row - 1;
 }
 
+// Thrown where a piece of the part would need the rows before it to place a cell: a row
+// or a cell without its reference before any that has one.
+struct NeedsEarlierRows {};
+
 class SheetHandler : public XmlHandler {
 public:
-  SheetHandler(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, CellSink& sink)
-      : dateStyles_(dateStyles), cells_(context, sink) {}
+  SheetHandler(const std::vector<std::uint8_t>& dateStyles, XlsxCellTarget& cells)
+      : dateStyles_(dateStyles), cells_(cells) {}
 
-  // Every cell's value has reached the sink once this returns.
-  void Finish() { cells_.Finish(); }
+  // Starts over, for a piece of the part: `continued` when it begins after a row's end.
+  void Restart(bool continued) {
+    continued_ = continued;
+    passOver_ = 0;
+    firstRow_ = row_ = 0;
+    column_ = -1;
+    started_ = inCell_ = inInline_ = inPhonetic_ = capture_ = hasValue_ = false;
+  }
+  // The first `count` cells are read but not added: they were added before.
+  void PassOver(std::uint64_t count) { passOver_ = count; }
+
+  // Whether any row or cell placed one, and the first and the last row placed.
+  bool Started() const { return started_; }
+  std::uint32_t FirstRow() const { return firstRow_; }
+  std::uint32_t LastRow() const { return row_; }
 
   void Start(std::string_view name, const XmlAttributes& attributes) override {
     switch (name.size()) {
@@ -78,6 +98,7 @@ public:
 private:
   void StartRow(const XmlAttributes& attributes) {
     const std::string_view r = attributes.Find("r");
+    if (r.empty() && !started_ && continued_) throw NeedsEarlierRows();
     const std::uint32_t row = r.empty() ? row_ + (started_ ? 1 : 0) : RowNumberOf(r);
     MoveToRow(row);
     column_ = -1;
@@ -89,6 +110,7 @@ private:
     }
     if (row >= kMaxRows) throw DamagedWorkbook("行数超出工作表的范围");
     if (!started_ || row != row_) column_ = -1;
+    if (!started_) firstRow_ = row;
     row_ = row;
     started_ = true;
   }
@@ -109,6 +131,7 @@ private:
     }
     if (reference.empty()) {
       // Cells without a reference follow the one before them.
+      if (!started_ && continued_) throw NeedsEarlierRows();
       if (!started_) MoveToRow(0);
       ++column_;
       if (column_ >= static_cast<std::int64_t>(kMaxColumns)) throw DamagedWorkbook("列数超出工作表的范围");
@@ -131,11 +154,18 @@ private:
     inCell_ = false;
     // Formatted but empty, a formula never computed, or one whose result is empty text.
     if (!hasValue_ || text_.empty()) return;
+    if (passOver_ > 0) {
+      --passOver_;
+      return;
+    }
     cells_.Add(row_, static_cast<std::uint32_t>(column_), type_, dateStyle_, text_);
   }
 
   const std::vector<std::uint8_t>& dateStyles_;
-  XlsxCellHandOff cells_;
+  XlsxCellTarget& cells_;
+  bool continued_ = false;
+  std::uint64_t passOver_ = 0;
+  std::uint32_t firstRow_ = 0;
   std::uint32_t row_ = 0;
   std::int64_t column_ = -1;
   bool started_ = false;
@@ -147,6 +177,51 @@ private:
   bool dateStyle_ = false;
   XlsxCellType type_ = XlsxCellType::Number;
   std::string text_;
+};
+
+// A large worksheet parsed in pieces: each piece's cells kept as read, then decoded and
+// handed to the sink in order on the calling thread.
+class SheetPieces : public XmlPieceWork {
+public:
+  SheetPieces(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, CellSink& sink)
+      : context_(context), sink_(sink) {
+    for (auto& piece : pieces_) piece = std::make_unique<Piece>(dateStyles);
+  }
+
+  XmlHandler& StartPiece(std::size_t slot, bool first) override {
+    Piece& piece = *pieces_[slot];
+    piece.cells.Clear();
+    piece.handler.Restart(!first);
+    return piece.handler;
+  }
+
+  bool TakePiece(std::size_t slot) override {
+    const Piece& piece = *pieces_[slot];
+    if (piece.handler.Started()) {
+      // Rows out of order across a cut: the one stream reports them.
+      if (started_ && piece.handler.FirstRow() < lastRow_) return false;
+      started_ = true;
+      lastRow_ = piece.handler.LastRow();
+    }
+    piece.cells.DecodeInto(context_, sink_);
+    taken_ += piece.cells.Count();
+    return true;
+  }
+
+  std::uint64_t CellsTaken() const { return taken_; }
+
+private:
+  struct Piece {
+    explicit Piece(const std::vector<std::uint8_t>& dateStyles) : handler(dateStyles, cells) {}
+    XlsxRawCells cells;
+    SheetHandler handler;
+  };
+  const XlsxCellContext& context_;
+  CellSink& sink_;
+  std::array<std::unique_ptr<Piece>, kXmlPieceSlots> pieces_;
+  bool started_ = false;
+  std::uint32_t lastRow_ = 0;
+  std::uint64_t taken_ = 0;
 };
 
 class DimensionHandler : public XmlHandler {
@@ -166,9 +241,17 @@ public:
 
 void StreamXlsxSheet(const ZipArchive& archive, std::string_view part, const XlsxCellContext& context,
                      const std::vector<std::uint8_t>& dateStyles, CellSink& sink) {
-  SheetHandler handler(context, dateStyles, sink);
+  std::uint64_t taken = 0;
+  {
+    SheetPieces pieces(context, dateStyles, sink);
+    if (ParseXmlPartInPieces(archive, part, "row", pieces)) return;
+    taken = pieces.CellsTaken();
+  }
+  XlsxCellHandOff cells(context, sink);
+  SheetHandler handler(dateStyles, cells);
+  handler.PassOver(taken);
   ParseXmlPart(archive, part, handler);
-  handler.Finish();
+  cells.Finish();
 }
 
 std::optional<CellRange> ReadXlsxDimension(const ZipArchive& archive, std::string_view part) {

@@ -6,11 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "package_writer.h"
 #include "value_text.h"
 #include "workbook/workbook_file.h"
+#include "workbook/workbook_fault.h"
 #include "workbook/xlsx_reader.h"
+#include "workbook/xml_part.h"
+#include "workbook/xml_pieces.h"
+#include "workbook/zip_archive.h"
 #include "xlsx_fixtures.h"
 
 namespace velmora::workbook {
@@ -274,6 +279,151 @@ TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
     EXPECT_NE(std::string(e.what()).find("'large.xlsx'"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos) << e.what();
   }
+}
+
+// Parts of some megabytes are parsed in pieces side by side: what they hold reads as one
+// stream reads it, also where an end tag stands in a CDATA section or a comment (a cut
+// there fails and the rest is read as one stream), where rows lose their numbers half-way,
+// and with prefixed names; faults far into the part read as one stream reports them.
+TEST_F(XlsxReaderTest, LargePartsReadAsOneStreamReadsThem) {
+  constexpr int kRows = 70000;
+  const std::string ns = "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  struct Case {
+    const char* what;
+    // A row's XML and the lines its cells read as; r is 1-based.
+    std::function<std::string(int r, std::vector<std::string>& lines)> row;
+    const char* error = nullptr;  // the message's text, when the sheet is refused
+    int rows = kRows;
+  };
+  auto plain = [](int r, std::vector<std::string>& lines) {
+    const std::string n = std::to_string(r);
+    lines.push_back(std::to_string(r - 1) + ",0 n " + n);
+    lines.push_back(std::to_string(r - 1) + ",1 t 第" + n + "行");
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n +
+           "\" t=\"inlineStr\"><is><t>第" + n + "行</t></is></c></row>\n";
+  };
+  auto wide = [](int r, std::vector<std::string>& lines) {
+    const std::string n = std::to_string(r);
+    const std::string text = n + std::string(150000, 'w');
+    lines.push_back(std::to_string(r - 1) + ",0 t " + text);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+  };
+  const std::vector<Case> cases = {
+      {"rows as writers write them", plain},
+      {"prefixed names",
+       [&](int r, std::vector<std::string>& lines) {
+         const std::string n = std::to_string(r);
+         lines.push_back(std::to_string(r - 1) + ",2 n " + n);
+         return "<x:row " + ns + " r=\"" + n + "\"><x:c r=\"C" + n + "\"><x:v>" + n + "</x:v></x:c></x:row>";
+       }},
+      {"end tags in CDATA sections and comments",
+       [](int r, std::vector<std::string>& lines) {
+         const std::string n = std::to_string(r);
+         lines.push_back(std::to_string(r - 1) + ",0 t " + n + "</row>" + n);
+         return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t><![CDATA[" + n + "</row>" + n +
+                "]]></t></is></c></row><!-- </row> -->";
+       }},
+      {"rows without numbers from half-way",
+       [&](int r, std::vector<std::string>& lines) {
+         if (r <= kRows / 2) return plain(r, lines);
+         const std::string n = std::to_string(r);
+         lines.push_back(std::to_string(r - 1) + ",0 n " + n);
+         return "<row><c><v>" + n + "</v></c></row>";
+       }},
+      {"a row out of order far in",
+       [&](int r, std::vector<std::string>& lines) { return plain(r == 60000 ? 10 : r, lines); },
+       "第 10 行出现在第 59999 行之后"},
+      {"broken XML far in",
+       [&](int r, std::vector<std::string>& lines) {
+         return r == 60000 ? std::string("<row r=\"60000\"><c><v>1</c></row>\n") : plain(r, lines);
+       },
+       "的 XML 有误（第 60000 行"},
+      // Rows longer than a piece: every row starts a piece of its own, so rows out of order
+      // meet across a cut.
+      {"rows longer than a piece", wide, nullptr, 40},
+      {"rows longer than a piece, one out of order",
+       [&](int r, std::vector<std::string>& lines) { return wide(r == 30 ? 5 : r, lines); },
+       "第 5 行出现在第 29 行之后", 40},
+      // The first piece holds the first row alone; the next begins with a row that has no
+      // number, which only the row before it can give.
+      {"a row longer than a piece, then rows without numbers",
+       [&](int r, std::vector<std::string>& lines) {
+         if (r == 1) return wide(r, lines) + std::string(100000, ' ');
+         const std::string text = std::to_string(r) + std::string(150000, 'u');
+         lines.push_back(std::to_string(r - 1) + ",0 t " + text);
+         return "<row><c t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+       },
+       nullptr, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> expected;
+    PackageContents contents;
+    contents.sheetData.emplace_back();
+    for (int r = 1; r <= c.rows; ++r) contents.sheetData[0] += c.row(r, expected);
+    ASSERT_GT(contents.sheetData[0].size(), kXmlPiecesFrom);
+    auto reader = OpenXlsxWorkbook(Package(contents, "pieces.xlsx"));
+    if (c.error == nullptr) {
+      EXPECT_EQ(Cells(*reader, 0), expected);
+      continue;
+    }
+    // The message one stream gives, word for word.
+    std::string streamed;
+    try {
+      auto archive = ZipArchive::Open(Path("pieces.xlsx"));
+      class Rows : public XmlHandler {
+        void Start(std::string_view, const XmlAttributes&) override {}
+        void End(std::string_view) override {}
+      } rows;
+      ParseXmlPart(*archive, "xl/worksheets/sheet1.xml", rows);
+    } catch (const DamagedWorkbook& e) {
+      streamed = e.what();
+    }
+    try {
+      Cells(*reader, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      if (!streamed.empty()) {
+        EXPECT_NE(std::string(e.what()).find(streamed), std::string::npos) << e.what();
+      }
+    }
+  }
+
+  // Shared strings: rich text, phonetic guides and CDATA, every one at its index.
+  std::vector<std::string> strings;
+  PackageContents contents;
+  for (int i = 0; strings.size() < 200000; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        contents.sharedStrings += "<si><t>串" + n + "</t></si>";
+        strings.push_back("串" + n);
+        break;
+      case 1:
+        contents.sharedStrings += "<si><r><rPr><b/></rPr><t>前</t></r><r><t xml:space=\"preserve\"> " + n + "</t></r></si>";
+        strings.push_back("前 " + n);
+        break;
+      case 2:
+        contents.sharedStrings += "<si><t>漢" + n + "</t><rPh sb=\"0\" eb=\"1\"><t>かん</t></rPh></si>";
+        strings.push_back("漢" + n);
+        break;
+      default:
+        contents.sharedStrings += "<si><t><![CDATA[" + n + "</si><si>]]></t></si>";
+        strings.push_back(n + "</si><si>");
+    }
+  }
+  ASSERT_GT(contents.sharedStrings.size(), kXmlPiecesFrom);
+  std::string sheet;
+  std::vector<std::string> expected;
+  for (std::size_t index = 0; index < strings.size(); index += 997) {
+    const std::string r = std::to_string(expected.size() + 1);
+    sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + std::to_string(index) + "</v></c></row>";
+    expected.push_back(std::to_string(expected.size()) + ",0 t " + strings[index]);
+  }
+  contents.sheetData = {sheet};
+  auto reader = OpenXlsxWorkbook(Package(contents, "strings.xlsx"));
+  EXPECT_EQ(Cells(*reader, 0), expected);
 }
 
 // Bytes changed through the middle of the package: each gives a message or reads, never more.

@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "workbook/xml_pieces.h"
+
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "workbook/xml_push_parser.h"
+
+namespace velmora::workbook {
+namespace {
+
+// A quarter MiB of XML a piece: some thousand cells, so that handing pieces over costs
+// nothing measurable while the slots in flight stay small beside the table being read.
+constexpr std::size_t kPieceBytes = 1 << 17;
+// This many bytes without a record's end: the part is not cut (no such records, a record
+// larger than any a writer makes, or text in another encoding than UTF-8).
+constexpr std::size_t kMaxPieceBytes = 16 << 20;
+// The bytes before the first record are parsed again with every piece.
+constexpr std::size_t kMaxPrefixBytes = 64 << 10;
+// libxml2 copies what it is fed into a buffer of its own; small feeds keep that one small.
+constexpr std::size_t kFeedBytes = 1 << 15;
+
+// One core is left to inflating the part and taking the pieces; past four workers the one
+// taking them in order is the slower. Two slots a worker: one parsed, one being parsed.
+constexpr std::size_t kMaxWorkers = kXmlPieceSlots / 2;
+std::size_t WorkerCount() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 2, kMaxWorkers);
+}
+
+bool IsNameByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-' ||
+         u == '.' || u >= 0x80;
+}
+
+// The first end tag of `record` as the part writes it ("</row>", "</x:row>"); empty when
+// there is none in `bytes`.
+std::string FirstEndTag(std::string_view bytes, std::string_view record) {
+  const std::string tail = std::string(record) + ">";
+  for (std::size_t at = bytes.find(tail); at != std::string_view::npos; at = bytes.find(tail, at + 1)) {
+    std::size_t begin = at;
+    if (begin >= 1 && bytes[begin - 1] == ':') {
+      --begin;
+      const std::size_t colon = begin;
+      while (begin > 0 && IsNameByte(bytes[begin - 1])) --begin;
+      if (begin == colon) continue;
+    }
+    if (begin >= 2 && bytes.substr(begin - 2, 2) == "</") {
+      return std::string(bytes.substr(begin - 2, at + tail.size() - (begin - 2)));
+    }
+  }
+  return {};
+}
+
+// Where the first start tag of the element `name` begins; npos when there is none.
+std::size_t FirstStartTag(std::string_view bytes, std::string_view name) {
+  const std::string open = "<" + std::string(name);
+  for (std::size_t at = bytes.find(open); at != std::string_view::npos; at = bytes.find(open, at + 1)) {
+    const std::size_t next = at + open.size();
+    if (next < bytes.size() && (bytes[next] == ' ' || bytes[next] == '>' || bytes[next] == '/' ||
+                                bytes[next] == '\t' || bytes[next] == '\n' || bytes[next] == '\r')) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+struct OpenElements {
+  std::vector<std::string> names;
+  bool doctype = false;
+};
+
+void OnOpen(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int, const xmlChar**, int, int,
+            const xmlChar**) {
+  auto& open = *static_cast<OpenElements*>(data);
+  std::string qualified = prefix != nullptr ? reinterpret_cast<const char*>(prefix) + std::string(":") : "";
+  open.names.push_back(qualified + reinterpret_cast<const char*>(name));
+}
+
+void OnClose(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+  auto& open = *static_cast<OpenElements*>(data);
+  if (!open.names.empty()) open.names.pop_back();
+}
+
+void OnDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+  static_cast<OpenElements*>(data)->doctype = true;
+}
+
+void Quiet(void*, xmlErrorPtr) {}
+
+// The end tags that close what `prefix` leaves open, innermost first; empty when the prefix
+// does not begin a well-formed document or leaves nothing open.
+std::string ClosingTags(std::string_view prefix) {
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = OnOpen;
+  sax.endElementNs = OnClose;
+  sax.internalSubset = OnDoctype;
+  sax.serror = Quiet;
+  OpenElements open;
+  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&sax, &open, nullptr, 0, nullptr);
+  if (parser == nullptr) throw std::bad_alloc();
+  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlParseChunk(parser, prefix.data(), static_cast<int>(prefix.size()), 0);
+  const bool wellFormed = parser->wellFormed != 0 && parser->disableSAX == 0;
+  xmlFreeParserCtxt(parser);
+  std::string tags;
+  if (!wellFormed || open.doctype) return tags;
+  for (auto name = open.names.rbegin(); name != open.names.rend(); ++name) tags += "</" + *name + ">";
+  return tags;
+}
+
+class PieceRun {
+public:
+  PieceRun(ZipArchive::Part& part, std::string_view name, std::string_view record, XmlPieceWork& work)
+      : part_(part), record_(record), work_(work) {
+    // Made here, so that a failure to make one is the caller's and no thread waits for it.
+    for (std::size_t i = 0; i < WorkerCount(); ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
+    splitter_ = std::thread([this] { Split(); });
+    for (auto& parser : parsers_) workers_.emplace_back([this, p = parser.get()] { Parse(*p); });
+  }
+
+  ~PieceRun() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    splitter_.join();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  PieceRun(const PieceRun&) = delete;
+  PieceRun& operator=(const PieceRun&) = delete;
+
+  // Hands the pieces to the work in order, as they are parsed.
+  bool Take() {
+    for (std::size_t k = 0;; ++k) {
+      Slot& slot = slots_[k % kXmlPieceSlots];
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+          return (k < filled_ && (slot.state == State::Parsed || slot.state == State::Failed)) ||
+                 (splitEnded_ && k >= filled_);
+        });
+        if (k >= filled_ || slot.state == State::Failed) return false;
+      }
+      if (!work_.TakePiece(k % kXmlPieceSlots)) return false;
+      const bool last = slot.last;
+      {
+        const std::lock_guard lock(mutex_);
+        slot.state = State::Free;
+      }
+      changed_.notify_all();
+      if (last) return true;
+    }
+  }
+
+private:
+  enum class State : std::uint8_t { Free, Filled, Parsing, Parsed, Failed };
+  struct Slot {
+    std::vector<char> bytes;
+    std::size_t size = 0;
+    bool last = false;
+    State state = State::Free;
+  };
+
+  void Split() {
+    try {
+      SplitAll();
+    } catch (...) {
+      // A fault while inflating: the reading as one stream meets it and reports it.
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      splitEnded_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Returns early, without the last piece, where the part cannot be cut.
+  void SplitAll() {
+    std::vector<char> carry;  // the bytes after the last cut
+    std::string endTag;
+    for (std::size_t k = 0;; ++k) {
+      Slot& slot = slots_[k % kXmlPieceSlots];
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || slot.state == State::Free; });
+        if (stop_) return;
+      }
+      // The slot is this thread's alone until it is marked filled.
+      Reserve(slot, carry.size());
+      std::copy(carry.begin(), carry.end(), slot.bytes.begin());
+      slot.size = carry.size();
+      std::size_t cut = 0;
+      bool end = false;
+      for (std::size_t target = std::max(kPieceBytes, carry.size() + kPieceBytes / 4); !(end = Inflate(slot, target));
+           target += kPieceBytes) {
+        const std::string_view bytes(slot.bytes.data(), slot.size);
+        if (endTag.empty()) {
+          // Text in UTF-16 holds no tag as these bytes spell it.
+          if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return;
+          endTag = FirstEndTag(bytes, record_);
+          if (!endTag.empty() && !LearnPrefix(bytes, endTag)) return;
+        }
+        if (!endTag.empty()) {
+          const std::size_t at = bytes.rfind(endTag);
+          if (at != std::string_view::npos) {
+            cut = at + endTag.size();
+            break;
+          }
+        }
+        if (slot.size >= kMaxPieceBytes) return;
+      }
+      if (end) {
+        carry.clear();
+      } else {
+        carry.assign(slot.bytes.begin() + static_cast<std::ptrdiff_t>(cut),
+                     slot.bytes.begin() + static_cast<std::ptrdiff_t>(slot.size));
+        slot.size = cut;
+      }
+      slot.last = end;
+      {
+        const std::lock_guard lock(mutex_);
+        slot.state = State::Filled;
+        ++filled_;
+      }
+      changed_.notify_all();
+      if (end) return;
+    }
+  }
+
+  // The bytes before the first record, and the end tags that close what they leave open.
+  bool LearnPrefix(std::string_view bytes, std::string_view endTag) {
+    const std::size_t first = FirstStartTag(bytes, endTag.substr(2, endTag.size() - 3));
+    if (first == std::string_view::npos || first > kMaxPrefixBytes) return false;
+    prefix_.assign(bytes.substr(0, first));
+    suffix_ = ClosingTags(prefix_);
+    return !suffix_.empty();
+  }
+
+  static void Reserve(Slot& slot, std::size_t size) {
+    if (slot.bytes.size() < size) slot.bytes.resize(size);
+  }
+
+  // Inflates into the slot until it holds `target` bytes; true at the part's end.
+  bool Inflate(Slot& slot, std::size_t target) {
+    Reserve(slot, target);
+    while (slot.size < target) {
+      const std::size_t got = part_.Read(slot.bytes.data() + slot.size, target - slot.size);
+      if (got == 0) return true;
+      slot.size += got;
+    }
+    return false;
+  }
+
+  void Parse(XmlPushParser& parser) {
+    for (;;) {
+      std::size_t k = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || claimed_ < filled_; });
+        if (stop_) return;
+        k = claimed_++;
+        slots_[k % kXmlPieceSlots].state = State::Parsing;
+      }
+      Slot& slot = slots_[k % kXmlPieceSlots];
+      bool parsed = false;
+      try {
+        parsed = ParsePiece(parser, slot, k);
+      } catch (...) {
+        // The reading as one stream meets the fault again and reports it.
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        slot.state = parsed ? State::Parsed : State::Failed;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  bool ParsePiece(XmlPushParser& parser, const Slot& slot, std::size_t k) {
+    parser.Begin(work_.StartPiece(k % kXmlPieceSlots, k == 0));
+    if (k > 0 && !parser.Feed(prefix_.data(), prefix_.size(), false)) return false;
+    for (std::size_t at = 0; at < slot.size; at += kFeedBytes) {
+      if (!parser.Feed(slot.bytes.data() + at, std::min(kFeedBytes, slot.size - at), false)) return false;
+    }
+    if (!slot.last && !parser.Feed(suffix_.data(), suffix_.size(), false)) return false;
+    return parser.Feed(nullptr, 0, true);
+  }
+
+  ZipArchive::Part& part_;
+  const std::string record_;
+  XmlPieceWork& work_;
+  // Written by the splitter before the second piece is filled, read by the workers after.
+  std::string prefix_;
+  std::string suffix_;
+  std::array<Slot, kXmlPieceSlots> slots_;
+  std::size_t filled_ = 0;   // pieces handed to the workers
+  std::size_t claimed_ = 0;  // pieces a worker has begun
+  bool splitEnded_ = false;  // no piece comes after the last one filled
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::unique_ptr<XmlPushParser>> parsers_;
+  std::thread splitter_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+bool ParseXmlPartInPieces(const ZipArchive& archive, std::string_view name, std::string_view record,
+                          XmlPieceWork& work) {
+  std::unique_ptr<ZipArchive::Part> part = archive.OpenPart(name);
+  if (part->Left() <= kXmlPiecesFrom) return false;
+  PieceRun run(*part, name, record, work);
+  return run.Take();
+}
+
+}  // namespace velmora::workbook
