@@ -9,9 +9,11 @@ namespace velmora::workbook {
 
 // A start tag's attributes as libxml2 hands them over: for each one its local name, prefix,
 // namespace, and its value as a begin and an end pointer (values are not NUL-terminated).
+// Also the prefix of the element's own name, empty when it has none.
 class XmlAttributes {
 public:
-  XmlAttributes(const unsigned char** fields, int count) : fields_(fields), count_(count) {}
+  XmlAttributes(const unsigned char** fields, int count, std::string_view elementPrefix = {})
+      : fields_(fields), count_(count), elementPrefix_(elementPrefix) {}
 
   int Count() const { return count_; }
   std::string_view Name(int i) const { return reinterpret_cast<const char*>(fields_[5 * i]); }
@@ -27,9 +29,12 @@ public:
     return {};
   }
 
+  std::string_view ElementPrefix() const { return elementPrefix_; }
+
 private:
   const unsigned char** fields_;
   int count_;
+  std::string_view elementPrefix_;
 };
 
 // What a part's parser is told, in document order. Element and attribute names come without

@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xml_pieces.h"
 
-#include <libxml/parser.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "workbook/workbook_fault.h"
 #include "workbook/xml_push_parser.h"
 
 namespace velmora::workbook {
@@ -75,47 +73,32 @@ std::size_t FirstStartTag(std::string_view bytes, std::string_view name) {
   return std::string_view::npos;
 }
 
-struct OpenElements {
+// The qualified names of the elements open where a document's bytes end.
+class OpenElements : public XmlHandler {
+public:
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
+    std::string qualified(attributes.ElementPrefix());
+    if (!qualified.empty()) qualified += ':';
+    names.push_back(qualified.append(name));
+  }
+  void End(std::string_view) override {
+    if (!names.empty()) names.pop_back();
+  }
   std::vector<std::string> names;
-  bool doctype = false;
 };
-
-void OnOpen(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int, const xmlChar**, int, int,
-            const xmlChar**) {
-  auto& open = *static_cast<OpenElements*>(data);
-  std::string qualified = prefix != nullptr ? reinterpret_cast<const char*>(prefix) + std::string(":") : "";
-  open.names.push_back(qualified + reinterpret_cast<const char*>(name));
-}
-
-void OnClose(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-  auto& open = *static_cast<OpenElements*>(data);
-  if (!open.names.empty()) open.names.pop_back();
-}
-
-void OnDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-  static_cast<OpenElements*>(data)->doctype = true;
-}
-
-void Quiet(void*, xmlErrorPtr) {}
 
 // The end tags that close what `prefix` leaves open, innermost first; empty when the prefix
 // does not begin a well-formed document or leaves nothing open.
-std::string ClosingTags(std::string_view prefix) {
-  xmlSAXHandler sax{};
-  sax.initialized = XML_SAX2_MAGIC;
-  sax.startElementNs = OnOpen;
-  sax.endElementNs = OnClose;
-  sax.internalSubset = OnDoctype;
-  sax.serror = Quiet;
+std::string ClosingTags(std::string_view partName, std::string_view prefix) {
   OpenElements open;
-  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&sax, &open, nullptr, 0, nullptr);
-  if (parser == nullptr) throw std::bad_alloc();
-  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  xmlParseChunk(parser, prefix.data(), static_cast<int>(prefix.size()), 0);
-  const bool wellFormed = parser->wellFormed != 0 && parser->disableSAX == 0;
-  xmlFreeParserCtxt(parser);
+  XmlPushParser parser(partName);
+  parser.Begin(open);
   std::string tags;
-  if (!wellFormed || open.doctype) return tags;
+  try {
+    if (!parser.Feed(prefix.data(), prefix.size(), false)) return tags;
+  } catch (const DamagedWorkbook&) {
+    return tags;
+  }
   for (auto name = open.names.rbegin(); name != open.names.rend(); ++name) tags += "</" + *name + ">";
   return tags;
 }
@@ -123,7 +106,7 @@ std::string ClosingTags(std::string_view prefix) {
 class PieceRun {
 public:
   PieceRun(ZipArchive::Part& part, std::string_view name, std::string_view record, XmlPieceWork& work)
-      : part_(part), record_(record), work_(work) {
+      : part_(part), name_(name), record_(record), work_(work) {
     // Made here, so that a failure to make one is the caller's and no thread waits for it.
     for (std::size_t i = 0; i < WorkerCount(); ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
     splitter_ = std::thread([this] { Split(); });
@@ -246,7 +229,7 @@ private:
     const std::size_t first = FirstStartTag(bytes, endTag.substr(2, endTag.size() - 3));
     if (first == std::string_view::npos || first > kMaxPrefixBytes) return false;
     prefix_.assign(bytes.substr(0, first));
-    suffix_ = ClosingTags(prefix_);
+    suffix_ = ClosingTags(name_, prefix_);
     return !suffix_.empty();
   }
 
@@ -301,6 +284,7 @@ private:
   }
 
   ZipArchive::Part& part_;
+  const std::string name_;
   const std::string record_;
   XmlPieceWork& work_;
   // Written by the splitter before the second piece is filled, read by the workers after.

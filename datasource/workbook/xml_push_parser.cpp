@@ -32,9 +32,11 @@ void Guarded(void* data, Call call) {
   }
 }
 
-void OnStart(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int count,
+void OnStart(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int, const xmlChar**, int count,
              int, const xmlChar** attributes) {
-  Guarded(data, [&](XmlHandler& h) { h.Start(NameOf(name), XmlAttributes(attributes, count)); });
+  Guarded(data, [&](XmlHandler& h) {
+    h.Start(NameOf(name), XmlAttributes(attributes, count, prefix != nullptr ? NameOf(prefix) : std::string_view()));
+  });
 }
 
 void OnEnd(void* data, const xmlChar* name, const xmlChar*, const xmlChar*) {
