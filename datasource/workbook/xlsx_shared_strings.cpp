@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xlsx_shared_strings.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -26,8 +27,6 @@ struct PieceStrings {
 }  // namespace
 
 class XlsxSharedStringsHandler : public XmlHandler {
-  static constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
-
 public:
   // Into the table itself, or (`piece` given) into a piece's own strings.
   explicit XlsxSharedStringsHandler(XlsxSharedStrings& out, PieceStrings* piece = nullptr)
@@ -38,11 +37,7 @@ public:
   void PassOver(std::uint64_t count) { passOver_ = count; }
 
   // Appends a string to the table, its text unescaped already.
-  static void Keep(XlsxSharedStrings& out, std::string_view text) {
-    if (text.size() > kMaxText - out.text_.Size()) throw DamagedWorkbook("共享字符串超过 4 GiB");
-    out.text_.Append(text.data(), text.size());
-    out.ends_.PushBack(static_cast<std::uint32_t>(out.text_.Size()));
-  }
+  static void Keep(XlsxSharedStrings& out, std::string_view text) { out.Append(text); }
 
   void Start(std::string_view name, const XmlAttributes&) override {
     if (name == "si") {
@@ -133,6 +128,26 @@ private:
 
 }  // namespace
 
+void XlsxSharedStrings::Append(std::string_view text) {
+  constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
+  if (text.size() > kMaxText - text_.Size()) throw DamagedWorkbook("共享字符串超过 4 GiB");
+  const std::size_t index = lengths_.Size();
+  if (index % kBlock == 0) blockStarts_.PushBack(static_cast<std::uint32_t>(text_.Size()));
+  if (text.size() < kLong) {
+    lengths_.PushBack(static_cast<std::uint8_t>(text.size()));
+  } else {
+    lengths_.PushBack(kLong);
+    longLengths_.emplace_back(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(text.size()));
+  }
+  text_.Append(text.data(), text.size());
+}
+
+std::size_t XlsxSharedStrings::LongLength(std::size_t index) const {
+  const auto at = std::lower_bound(longLengths_.begin(), longLengths_.end(), index,
+                                   [](const auto& entry, std::size_t i) { return entry.first < i; });
+  return at->second;
+}
+
 void XlsxSharedStrings::Read(const ZipArchive& archive, std::string_view part) {
   if (part.empty()) return;
   std::uint64_t taken = 0;
@@ -149,7 +164,8 @@ void XlsxSharedStrings::Read(const ZipArchive& archive, std::string_view part) {
   }
   // The table stays beside the sheet's whole table while that is read.
   text_.ShrinkToFit();
-  ends_.ShrinkToFit();
+  lengths_.ShrinkToFit();
+  blockStarts_.ShrinkToFit();
 }
 
 }  // namespace velmora::workbook

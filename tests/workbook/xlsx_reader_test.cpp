@@ -13,6 +13,7 @@
 #include "workbook/workbook_file.h"
 #include "workbook/workbook_fault.h"
 #include "workbook/xlsx_reader.h"
+#include "workbook/xlsx_shared_strings.h"
 #include "workbook/xml_part.h"
 #include "workbook/xml_pieces.h"
 #include "workbook/zip_archive.h"
@@ -279,6 +280,27 @@ TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
     EXPECT_NE(std::string(e.what()).find("'large.xlsx'"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos) << e.what();
   }
+}
+
+// A string's length is kept in one byte, longer ones apart, and where it starts only for
+// every sixteenth string: each string of every length reads back at its index.
+TEST_F(XlsxReaderTest, SharedStringsOfEveryLengthAtTheirIndex) {
+  const std::size_t lengths[] = {0, 1, 15, 254, 255, 256, 1000, 70000, 3};
+  PackageContents contents;
+  std::vector<std::string> strings;
+  for (std::size_t i = 0; i < 100; ++i) {
+    const std::size_t length = lengths[i % std::size(lengths)] + (i / std::size(lengths)) % 2;
+    std::string text;
+    while (text.size() < length) text += static_cast<char>('a' + (text.size() + i) % 26);
+    contents.sharedStrings += "<si><t>" + text + "</t></si>";
+    strings.push_back(text);
+  }
+  contents.sheetData = {""};
+  auto archive = ZipArchive::Open(Package(contents, "lengths.xlsx"));
+  XlsxSharedStrings table;
+  table.Read(*archive, "xl/sharedStrings.xml");
+  ASSERT_EQ(table.Size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) EXPECT_EQ(table.At(i), strings[i]) << i;
 }
 
 // Parts of some megabytes are parsed in pieces side by side: what they hold reads as one
