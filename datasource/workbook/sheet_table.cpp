@@ -61,7 +61,7 @@ public:
     row_ = row;
     holding_ = true;
     const std::size_t i = column - firstColumn_;
-    slots_[i] = value;
+    Hold(slots_[i], value);
     if (value.kind == ValueKind::Text) {
       textStart_[i] = rowText_.size();
       textLength_[i] = value.bytes.size();
@@ -89,6 +89,19 @@ public:
   }
 
 private:
+  // Only the members a sheet's kinds of value use: a whole Value is ten times a cell's size,
+  // and copying it for each of millions of cells was a measurable part of reading a sheet.
+  static void Hold(Value& slot, const Value& value) {
+    slot.kind = value.kind;
+    switch (value.kind) {
+      case ValueKind::Double: slot.real = value.real; break;
+      case ValueKind::DateTime: slot.dateTime = value.dateTime; break;
+      case ValueKind::Boolean: slot.boolean = value.boolean; break;
+      case ValueKind::Text: break;  // its bytes are held in rowText_
+      default: slot = value;
+    }
+  }
+
   void FlushRow() {
     if (!started_ && !rows_) next_ = row_;
     started_ = true;

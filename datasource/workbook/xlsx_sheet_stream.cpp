@@ -9,6 +9,7 @@
 #include "workbook/cell_reference.h"
 #include "workbook/workbook_fault.h"
 #include "workbook/xlsx_cell_hand_off.h"
+#include "workbook/xlsx_decoded_cells.h"
 #include "workbook/xml_part.h"
 #include "workbook/xml_pieces.h"
 
@@ -179,13 +180,13 @@ private:
   std::string text_;
 };
 
-// A large worksheet parsed in pieces: each piece's cells kept as read, then decoded and
-// handed to the sink in order on the calling thread.
+// A large worksheet parsed in pieces: each piece's cells decoded by the worker that parses
+// it, then handed to the sink in order on the calling thread.
 class SheetPieces : public XmlPieceWork {
 public:
   SheetPieces(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, CellSink& sink)
-      : context_(context), sink_(sink) {
-    for (auto& piece : pieces_) piece = std::make_unique<Piece>(dateStyles);
+      : sink_(sink) {
+    for (auto& piece : pieces_) piece = std::make_unique<Piece>(context, dateStyles);
   }
 
   XmlHandler& StartPiece(std::size_t slot, bool first) override {
@@ -203,7 +204,7 @@ public:
       started_ = true;
       lastRow_ = piece.handler.LastRow();
     }
-    piece.cells.DecodeInto(context_, sink_);
+    piece.cells.HandTo(sink_);
     taken_ += piece.cells.Count();
     return true;
   }
@@ -212,11 +213,11 @@ public:
 
 private:
   struct Piece {
-    explicit Piece(const std::vector<std::uint8_t>& dateStyles) : handler(dateStyles, cells) {}
-    XlsxRawCells cells;
+    Piece(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles)
+        : cells(context), handler(dateStyles, cells) {}
+    XlsxDecodedCells cells;
     SheetHandler handler;
   };
-  const XlsxCellContext& context_;
   CellSink& sink_;
   std::array<std::unique_ptr<Piece>, kXmlPieceSlots> pieces_;
   bool started_ = false;

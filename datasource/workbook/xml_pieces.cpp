@@ -16,9 +16,9 @@
 namespace velmora::workbook {
 namespace {
 
-// A quarter MiB of XML a piece: some thousand cells, so that handing pieces over costs
-// nothing measurable while the slots in flight stay small beside the table being read.
-constexpr std::size_t kPieceBytes = 1 << 17;
+// 64 KiB of XML a piece: some fifteen hundred cells, so that handing pieces over costs nothing
+// measurable while the slots in flight stay small beside the table being read.
+constexpr std::size_t kPieceBytes = 1 << 16;
 // This many bytes without a record's end: the part is not cut (no such records, a record
 // larger than any a writer makes, or text in another encoding than UTF-8).
 constexpr std::size_t kMaxPieceBytes = 16 << 20;
@@ -27,9 +27,12 @@ constexpr std::size_t kMaxPrefixBytes = 64 << 10;
 // libxml2 copies what it is fed into a buffer of its own; small feeds keep that one small.
 constexpr std::size_t kFeedBytes = 1 << 15;
 
-// One core is left to inflating the part and taking the pieces; past four workers the one
-// taking them in order is the slower. Two slots a worker: one parsed, one being parsed.
-constexpr std::size_t kMaxWorkers = kXmlPieceSlots / 2;
+// One core is left to inflating the part and taking the pieces; past eight workers the one
+// taking them in order is the slower. Four slots besides the workers' own, so that a worker
+// finds a piece ready while the ones parsed wait to be taken; more slots read a sheet of a
+// million rows no faster and kept about 2 MB more beside its table.
+constexpr std::size_t kSpareSlots = 4;
+constexpr std::size_t kMaxWorkers = kXmlPieceSlots - kSpareSlots;
 std::size_t WorkerCount() {
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 2, kMaxWorkers);
@@ -109,6 +112,7 @@ public:
       : part_(part), name_(name), record_(record), work_(work) {
     // Made here, so that a failure to make one is the caller's and no thread waits for it.
     for (std::size_t i = 0; i < WorkerCount(); ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
+    slotCount_ = parsers_.size() + kSpareSlots;
     splitter_ = std::thread([this] { Split(); });
     for (auto& parser : parsers_) workers_.emplace_back([this, p = parser.get()] { Parse(*p); });
   }
@@ -129,7 +133,7 @@ public:
   // Hands the pieces to the work in order, as they are parsed.
   bool Take() {
     for (std::size_t k = 0;; ++k) {
-      Slot& slot = slots_[k % kXmlPieceSlots];
+      Slot& slot = slots_[k % slotCount_];
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] {
@@ -138,7 +142,7 @@ public:
         });
         if (k >= filled_ || slot.state == State::Failed) return false;
       }
-      if (!work_.TakePiece(k % kXmlPieceSlots)) return false;
+      if (!work_.TakePiece(k % slotCount_)) return false;
       const bool last = slot.last;
       {
         const std::lock_guard lock(mutex_);
@@ -176,7 +180,7 @@ private:
     std::vector<char> carry;  // the bytes after the last cut
     std::string endTag;
     for (std::size_t k = 0;; ++k) {
-      Slot& slot = slots_[k % kXmlPieceSlots];
+      Slot& slot = slots_[k % slotCount_];
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return stop_ || slot.state == State::Free; });
@@ -256,9 +260,9 @@ private:
         changed_.wait(lock, [&] { return stop_ || claimed_ < filled_; });
         if (stop_) return;
         k = claimed_++;
-        slots_[k % kXmlPieceSlots].state = State::Parsing;
+        slots_[k % slotCount_].state = State::Parsing;
       }
-      Slot& slot = slots_[k % kXmlPieceSlots];
+      Slot& slot = slots_[k % slotCount_];
       bool parsed = false;
       try {
         parsed = ParsePiece(parser, slot, k);
@@ -274,7 +278,7 @@ private:
   }
 
   bool ParsePiece(XmlPushParser& parser, const Slot& slot, std::size_t k) {
-    parser.Begin(work_.StartPiece(k % kXmlPieceSlots, k == 0));
+    parser.Begin(work_.StartPiece(k % slotCount_, k == 0));
     if (k > 0 && !parser.Feed(prefix_.data(), prefix_.size(), false)) return false;
     for (std::size_t at = 0; at < slot.size; at += kFeedBytes) {
       if (!parser.Feed(slot.bytes.data() + at, std::min(kFeedBytes, slot.size - at), false)) return false;
@@ -291,6 +295,7 @@ private:
   std::string prefix_;
   std::string suffix_;
   std::array<Slot, kXmlPieceSlots> slots_;
+  std::size_t slotCount_ = 0;  // the slots in use
   std::size_t filled_ = 0;   // pieces handed to the workers
   std::size_t claimed_ = 0;  // pieces a worker has begun
   bool splitEnded_ = false;  // no piece comes after the last one filled

@@ -25,7 +25,7 @@ public:
   virtual bool TakePiece(std::size_t slot) = 0;
 };
 
-inline constexpr std::size_t kXmlPieceSlots = 8;
+inline constexpr std::size_t kXmlPieceSlots = 12;
 // Smaller parts are not worth the threads.
 inline constexpr std::uint64_t kXmlPiecesFrom = 4 << 20;
 

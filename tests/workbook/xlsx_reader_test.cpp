@@ -376,11 +376,28 @@ TEST_F(XlsxReaderTest, LargePartsReadAsOneStreamReadsThem) {
          return "<row><c t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
        },
        nullptr, 40},
+      // Each kind decoded beside the parsing, dates in the 1904 system by two formats.
+      {"every kind of value",
+       [](int r, std::vector<std::string>& lines) {
+         const std::string n = std::to_string(r);
+         const std::string at = std::to_string(r - 1) + ",";
+         for (const char* line : {"0 t #DIV/0!", "1 b True", "2 d 2024/2/29 8:30:00", "3 t ab", "4 d 1904/1/2",
+                                  "5 d 1905/1/1 12:00:00", "6 n 2.5"}) {
+           lines.push_back(at + line);
+         }
+         return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"e\"><v>#DIV/0!</v></c><c r=\"B" + n +
+                "\" t=\"b\"><v>1</v></c><c r=\"C" + n + "\" t=\"d\"><v>2024-02-29T08:30:00</v></c><c r=\"D" +
+                n + "\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c><c r=\"E" + n + "\" s=\"1\"><v>1</v></c><c r=\"F" +
+                n + "\" s=\"2\"><v>366.5</v></c><c r=\"G" + n + "\"><v>2.5</v></c></row>";
+       },
+       nullptr, 20000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> expected;
     PackageContents contents;
+    contents.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/>)";
+    contents.workbookPr = R"(date1904="true")";
     contents.sheetData.emplace_back();
     for (int r = 1; r <= c.rows; ++r) contents.sheetData[0] += c.row(r, expected);
     ASSERT_GT(contents.sheetData[0].size(), kXmlPiecesFrom);
