@@ -148,14 +148,14 @@ std::size_t XlsxSharedStrings::LongLength(std::size_t index) const {
   return at->second;
 }
 
-void XlsxSharedStrings::Read(const ZipArchive& archive, std::string_view part) {
+void XlsxSharedStrings::Read(const ZipArchive& archive, std::string_view part, const XmlPieceSizes& pieces) {
   if (part.empty()) return;
   std::uint64_t taken = 0;
   bool whole = false;
   {
-    StringPieces pieces(*this);
-    whole = ParseXmlPartInPieces(archive, part, "si", pieces);
-    taken = pieces.StringsTaken();
+    StringPieces work(*this);
+    whole = ParseXmlPartInPieces(archive, part, "si", work, pieces);
+    taken = work.StringsTaken();
   }
   if (!whole) {
     XlsxSharedStringsHandler handler(*this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "growable_array.h"
+#include "workbook/xml_pieces.h"
 #include "workbook/zip_archive.h"
 
 namespace velmora::workbook {
@@ -19,9 +20,10 @@ namespace velmora::workbook {
 // while the sheet is read, and four bytes a string for where it ends were a tenth of that.
 class XlsxSharedStrings {
 public:
-  // Empty when `part` is empty (a workbook without strings). Throws DamagedWorkbook, also
-  // for strings of more than 4 GiB in all.
-  void Read(const ZipArchive& archive, std::string_view part);
+  // Empty when `part` is empty (a workbook without strings). A large part is parsed in
+  // pieces of `pieces` side by side, to the same strings. Throws DamagedWorkbook, also for
+  // strings of more than 4 GiB in all.
+  void Read(const ZipArchive& archive, std::string_view part, const XmlPieceSizes& pieces = {});
 
   std::size_t Size() const { return lengths_.Size(); }
   std::string_view At(std::size_t index) const {

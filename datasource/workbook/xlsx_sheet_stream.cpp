@@ -241,12 +241,12 @@ public:
 }  // namespace
 
 void StreamXlsxSheet(const ZipArchive& archive, std::string_view part, const XlsxCellContext& context,
-                     const std::vector<std::uint8_t>& dateStyles, CellSink& sink) {
+                     const std::vector<std::uint8_t>& dateStyles, CellSink& sink, const XmlPieceSizes& pieces) {
   std::uint64_t taken = 0;
   {
-    SheetPieces pieces(context, dateStyles, sink);
-    if (ParseXmlPartInPieces(archive, part, "row", pieces)) return;
-    taken = pieces.CellsTaken();
+    SheetPieces work(context, dateStyles, sink);
+    if (ParseXmlPartInPieces(archive, part, "row", work, pieces)) return;
+    taken = work.CellsTaken();
   }
   XlsxCellHandOff cells(context, sink);
   SheetHandler handler(dateStyles, cells);

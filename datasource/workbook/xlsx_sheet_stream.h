@@ -8,15 +8,18 @@
 
 #include "workbook/workbook_reader.h"
 #include "workbook/xlsx_cell_value.h"
+#include "workbook/xml_pieces.h"
 #include "workbook/zip_archive.h"
 
 namespace velmora::workbook {
 
 // Streams a worksheet part's cells into `sink`, row by row as the part is inflated; nothing
-// of the sheet is kept. `dateStyles` says for each cell format whether it shows dates.
-// Throws DamagedWorkbook for cells off the grid, rows out of order or broken XML.
+// of the sheet is kept. `dateStyles` says for each cell format whether it shows dates. A
+// large part is parsed in pieces of `pieces` side by side; the cells and faults are the
+// same either way. Throws DamagedWorkbook for cells off the grid, rows out of order or
+// broken XML.
 void StreamXlsxSheet(const ZipArchive& archive, std::string_view part, const XlsxCellContext& context,
-                     const std::vector<std::uint8_t>& dateStyles, CellSink& sink);
+                     const std::vector<std::uint8_t>& dateStyles, CellSink& sink, const XmlPieceSizes& pieces = {});
 
 // The <dimension ref> a worksheet part declares ahead of its cells; reads no further.
 std::optional<CellRange> ReadXlsxDimension(const ZipArchive& archive, std::string_view part);

@@ -16,9 +16,6 @@
 namespace velmora::workbook {
 namespace {
 
-// 64 KiB of XML a piece: some fifteen hundred cells, so that handing pieces over costs nothing
-// measurable while the slots in flight stay small beside the table being read.
-constexpr std::size_t kPieceBytes = 1 << 16;
 // This many bytes without a record's end: the part is not cut (no such records, a record
 // larger than any a writer makes, or text in another encoding than UTF-8).
 constexpr std::size_t kMaxPieceBytes = 16 << 20;
@@ -108,8 +105,9 @@ std::string ClosingTags(std::string_view partName, std::string_view prefix) {
 
 class PieceRun {
 public:
-  PieceRun(ZipArchive::Part& part, std::string_view name, std::string_view record, XmlPieceWork& work)
-      : part_(part), name_(name), record_(record), work_(work) {
+  PieceRun(ZipArchive::Part& part, std::string_view name, std::string_view record, XmlPieceWork& work,
+           std::size_t pieceBytes)
+      : part_(part), name_(name), record_(record), work_(work), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {
     // Made here, so that a failure to make one is the caller's and no thread waits for it.
     for (std::size_t i = 0; i < WorkerCount(); ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
     slotCount_ = parsers_.size() + kSpareSlots;
@@ -192,8 +190,8 @@ private:
       slot.size = carry.size();
       std::size_t cut = 0;
       bool end = false;
-      for (std::size_t target = std::max(kPieceBytes, carry.size() + kPieceBytes / 4); !(end = Inflate(slot, target));
-           target += kPieceBytes) {
+      for (std::size_t target = std::max(pieceBytes_, carry.size() + pieceBytes_ / 4 + 1); !(end = Inflate(slot, target));
+           target += pieceBytes_) {
         const std::string_view bytes(slot.bytes.data(), slot.size);
         if (endTag.empty()) {
           // Text in UTF-16 holds no tag as these bytes spell it.
@@ -291,6 +289,7 @@ private:
   const std::string name_;
   const std::string record_;
   XmlPieceWork& work_;
+  const std::size_t pieceBytes_;
   // Written by the splitter before the second piece is filled, read by the workers after.
   std::string prefix_;
   std::string suffix_;
@@ -310,10 +309,10 @@ private:
 }  // namespace
 
 bool ParseXmlPartInPieces(const ZipArchive& archive, std::string_view name, std::string_view record,
-                          XmlPieceWork& work) {
+                          XmlPieceWork& work, const XmlPieceSizes& sizes) {
   std::unique_ptr<ZipArchive::Part> part = archive.OpenPart(name);
-  if (part->Left() <= kXmlPiecesFrom) return false;
-  PieceRun run(*part, name, record, work);
+  if (part->Left() <= sizes.from) return false;
+  PieceRun run(*part, name, record, work, sizes.piece);
   return run.Take();
 }
 

@@ -26,15 +26,24 @@ public:
 };
 
 inline constexpr std::size_t kXmlPieceSlots = 12;
-// Smaller parts are not worth the threads.
-inline constexpr std::uint64_t kXmlPiecesFrom = 4 << 20;
+
+struct XmlPieceSizes {
+  // Smaller parts are not worth the threads.
+  std::uint64_t from = 4 << 20;
+  // 64 KiB of XML a piece: some fifteen hundred cells, so that handing pieces over costs
+  // nothing measurable while the slots in flight stay small beside the table being read.
+  std::size_t piece = 64 << 10;
+};
+// The smallest part read in pieces by default.
+inline constexpr std::uint64_t kXmlPiecesFrom = XmlPieceSizes{}.from;
 
 // Parses a part in pieces cut after the end tags of `record`, several pieces side by side
 // on worker threads while the part is inflated on another: parsing is most of a large
 // part's cost, and it then runs on every core there is. Each piece after the first is
 // parsed as the document it belongs to: the part's bytes before its first record, the
 // piece, and the end tags of the elements those bytes leave open.
-// True when every piece was taken. False for a part of kXmlPiecesFrom bytes or less, with
+// Pieces hold about `sizes.piece` bytes (more where a record is longer).
+// True when every piece was taken. False for a part of `sizes.from` bytes or less, with
 // nothing taken, and when a piece was not taken: its XML or its handler failed,
 // TakePiece refused it, the bytes could not be cut, or inflating them failed. The caller
 // then reads the part once more as one stream (ParseXmlPart), passing over what it took,
@@ -42,6 +51,6 @@ inline constexpr std::uint64_t kXmlPiecesFrom = 4 << 20;
 // comment or a CDATA section leaves the piece before it unclosed, so it fails too.
 // Exceptions of TakePiece pass through.
 bool ParseXmlPartInPieces(const ZipArchive& archive, std::string_view name, std::string_view record,
-                          XmlPieceWork& work);
+                          XmlPieceWork& work, const XmlPieceSizes& sizes = {});
 
 }  // namespace velmora::workbook

@@ -14,6 +14,7 @@
 #include "workbook/workbook_fault.h"
 #include "workbook/xlsx_reader.h"
 #include "workbook/xlsx_shared_strings.h"
+#include "workbook/xlsx_sheet_stream.h"
 #include "workbook/xml_part.h"
 #include "workbook/xml_pieces.h"
 #include "workbook/zip_archive.h"
@@ -463,6 +464,102 @@ TEST_F(XlsxReaderTest, LargePartsReadAsOneStreamReadsThem) {
   contents.sheetData = {sheet};
   auto reader = OpenXlsxWorkbook(Package(contents, "strings.xlsx"));
   EXPECT_EQ(Cells(*reader, 0), expected);
+}
+
+// Cut after nearly every row, a part reads as it reads in one stream: the same cells, or the
+// same message, whatever the XML holds at the cuts.
+TEST_F(XlsxReaderTest, PiecesOfAnySizeReadAsOneStream) {
+  const std::string ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+  const std::string xns = R"(xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+  auto sheet = [&](const std::string& rows) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet )" + ns + R"(><dimension ref="A1"/><sheetData>)" +
+           rows + "</sheetData></worksheet>";
+  };
+  const std::string plain = R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="inlineStr"><is><t>一</t></is></c></row>)"
+                            R"(<row r="2"><c r="A2"><v>2</v></c></row><row r="4"><c r="C4" t="b"><v>1</v></c></row>)";
+  const std::vector<std::pair<const char*, std::string>> sheets = {
+      {"rows as writers write them", sheet(plain + "\n" + plain.substr(0, 0) + R"(<row r="5"><c r="A5"><v>5</v></c></row>)")},
+      {"a byte order mark and blanks between rows", "\xEF\xBB\xBF" + sheet("\n  " + plain + "\n\t")},
+      {"prefixed names declared on the root",
+       "<x:worksheet " + xns + R"(><x:sheetData><x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c></x:row>)"
+       R"(<x:row r="2"><x:c r="B2"><x:v>2</x:v></x:c></x:row></x:sheetData></x:worksheet>)"},
+      {"a prefix declared on sheetData",
+       "<worksheet " + ns + "><sheetData " + xns + R"(><x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c></x:row>)"
+       R"(<x:row r="3"><x:c r="A3"><x:v>3</x:v></x:c></x:row></sheetData></worksheet>)"},
+      {"end tags in CDATA, comments and processing instructions",
+       sheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[a</row><row r="9">]]></t></is></c></row>)"
+             R"(<!-- </row> --><?pi </row>?><row r="2"><c r="A2" t="inlineStr"><is><t>b<![CDATA[</row>]]></t></is></c></row>)"
+             R"(<row r="3"><!-- </row> --><c r="A3"><v>3</v></c></row>)")},
+      {"rows and cells without numbers",
+       sheet(R"(<row><c><v>1</v></c><c><v>2</v></c></row><row><c r="C2"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row>)")},
+      {"a row number given twice", sheet(R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="2"><c r="B2"><v>2</v></c></row>)")},
+      {"an end tag with a blank", sheet(R"(<row r="1"><c r="A1"><v>1</v></c></row ><row r="2"><c r="A2"><v>2</v></c></row >)")},
+      {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet " + ns +
+                               "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>"
+                               "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>na\xEFve</t></is></c></row></sheetData></worksheet>"},
+      {"nothing in sheetData", sheet("")},
+      {"rows out of order", sheet(plain + R"(<row r="3"><c r="A3"><v>3</v></c></row>)")},
+      {"a row number off the grid", sheet(plain + R"(<row r="1048577"><c><v>1</v></c></row>)")},
+      {"a cell off the grid", sheet(plain + R"(<row r="6"><c r="XFE6"><v>1</v></c></row>)")},
+      {"a shared string past the table", sheet(plain + R"(<row r="6"><c r="A6" t="s"><v>7</v></c></row>)")},
+      {"tags that do not match", sheet(plain + R"(<row r="6"><c r="A6"><v>1</c></row>)" + plain)},
+      {"a row left open at the end", sheet(plain + R"(<row r="6"><c r="A6"><v>1</v></c>)")},
+      {"the part cut short", sheet(plain).substr(0, sheet(plain).size() - 20)},
+      {"markup after the root", sheet(plain) + "<row/>"},
+      {"a document type", R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "b">]>)" + sheet(plain).substr(21)},
+  };
+  XlsxSharedStrings strings;
+  const XlsxCellContext context{strings, false};
+  const std::vector<std::uint8_t> dateStyles;
+  // The lines of the cells read, or only the message of the fault: how many cells reach the
+  // sink before a fault differs, since a reading that fails is dropped whole.
+  auto read = [&](const ZipArchive& archive, const XmlPieceSizes& sizes) {
+    CellLines lines;
+    try {
+      StreamXlsxSheet(archive, "xl/worksheets/sheet1.xml", context, dateStyles, lines, sizes);
+    } catch (const DamagedWorkbook& e) {
+      return std::vector<std::string>{std::string("fault: ") + e.what()};
+    }
+    return lines.lines;
+  };
+  for (const auto& [what, xml] : sheets) {
+    SCOPED_TRACE(what);
+    WritePackage(Path("sheet.xlsx"), {{"xl/worksheets/sheet1.xml", xml}});
+    auto archive = ZipArchive::Open(Path("sheet.xlsx"));
+    const std::vector<std::string> streamed = read(*archive, {UINT64_MAX, 0});
+    for (const std::size_t piece : {1, 7, 40, 200}) {
+      EXPECT_EQ(read(*archive, {0, piece}), streamed) << "pieces of " << piece;
+    }
+  }
+
+  // Shared strings: rich text, phonetic guides, CDATA and comments at the cuts.
+  const std::vector<std::pair<const char*, std::string>> tables = {
+      {"strings of every kind",
+       "<sst " + ns + R"(><si><t>一</t></si><si><r><t>东</t></r><r><t>京</t></r><rPh sb="0" eb="2"><t>トウ</t></rPh></si>)"
+       R"(<!-- </si> --><si><t><![CDATA[a</si><si>b]]></t></si><si><t/></si><si><t>a_x000D_b</t></si></sst>)"},
+      {"prefixed names", "<x:sst " + xns + R"(><x:si><x:t>1</x:t></x:si><x:si><x:t>2</x:t></x:si></x:sst>)"},
+      {"a string left open", "<sst " + ns + R"(><si><t>1</t></si><si><t>2</t></sst>)"},
+  };
+  auto strings_of = [&](const ZipArchive& archive, const XmlPieceSizes& sizes) {
+    std::vector<std::string> out;
+    try {
+      XlsxSharedStrings table;
+      table.Read(archive, "xl/sharedStrings.xml", sizes);
+      for (std::size_t i = 0; i < table.Size(); ++i) out.emplace_back(table.At(i));
+    } catch (const DamagedWorkbook& e) {
+      out.push_back(std::string("fault: ") + e.what());
+    }
+    return out;
+  };
+  for (const auto& [what, xml] : tables) {
+    SCOPED_TRACE(what);
+    WritePackage(Path("strings.xlsx"), {{"xl/sharedStrings.xml", xml}});
+    auto archive = ZipArchive::Open(Path("strings.xlsx"));
+    const std::vector<std::string> streamed = strings_of(*archive, {UINT64_MAX, 0});
+    for (const std::size_t piece : {1, 7, 40, 200}) {
+      EXPECT_EQ(strings_of(*archive, {0, piece}), streamed) << "pieces of " << piece;
+    }
+  }
 }
 
 // Bytes changed through the middle of the package: each gives a message or reads, never more.
