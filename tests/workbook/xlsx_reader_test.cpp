@@ -522,15 +522,21 @@ TEST_F(XlsxReaderTest, PiecesOfAnySizeReadAsOneStream) {
     }
     return lines.lines;
   };
-  for (const auto& [what, xml] : sheets) {
-    SCOPED_TRACE(what);
-    WritePackage(Path("sheet.xlsx"), {{"xl/worksheets/sheet1.xml", xml}});
-    auto archive = ZipArchive::Open(Path("sheet.xlsx"));
-    const std::vector<std::string> streamed = read(*archive, {UINT64_MAX, 0});
-    for (const std::size_t piece : {1, 7, 40, 200}) {
-      EXPECT_EQ(read(*archive, {0, piece}), streamed) << "pieces of " << piece;
+  // Each part alone in a package, read in one stream, then cut in pieces of a few sizes.
+  using Cases = std::vector<std::pair<const char*, std::string>>;
+  using Reading = std::function<std::vector<std::string>(const ZipArchive&, const XmlPieceSizes&)>;
+  auto expectOneStreamsReading = [&](const char* part, const Cases& cases, const Reading& reading) {
+    for (const auto& [what, xml] : cases) {
+      SCOPED_TRACE(what);
+      WritePackage(Path("part.xlsx"), {{part, xml}});
+      auto archive = ZipArchive::Open(Path("part.xlsx"));
+      const std::vector<std::string> streamed = reading(*archive, {UINT64_MAX, 0});
+      for (const std::size_t piece : {1, 7, 40, 200}) {
+        EXPECT_EQ(reading(*archive, {0, piece}), streamed) << "pieces of " << piece;
+      }
     }
-  }
+  };
+  expectOneStreamsReading("xl/worksheets/sheet1.xml", sheets, read);
 
   // Shared strings: rich text, phonetic guides, CDATA and comments at the cuts.
   const std::vector<std::pair<const char*, std::string>> tables = {
@@ -551,15 +557,7 @@ TEST_F(XlsxReaderTest, PiecesOfAnySizeReadAsOneStream) {
     }
     return out;
   };
-  for (const auto& [what, xml] : tables) {
-    SCOPED_TRACE(what);
-    WritePackage(Path("strings.xlsx"), {{"xl/sharedStrings.xml", xml}});
-    auto archive = ZipArchive::Open(Path("strings.xlsx"));
-    const std::vector<std::string> streamed = strings_of(*archive, {UINT64_MAX, 0});
-    for (const std::size_t piece : {1, 7, 40, 200}) {
-      EXPECT_EQ(strings_of(*archive, {0, piece}), streamed) << "pieces of " << piece;
-    }
-  }
+  expectOneStreamsReading("xl/sharedStrings.xml", tables, strings_of);
 }
 
 // Bytes changed through the middle of the package: each gives a message or reads, never more.
