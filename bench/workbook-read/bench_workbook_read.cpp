@@ -4,8 +4,8 @@
 // Goals: time <= 0.1 x SheetJS's; <= 6 x the time to only inflate the sheet part (the floor:
 // those bytes must be inflated); peak resident memory <= 1.5 x the opened table's own size
 // (its text plus, as the snapshot keeps them, about a byte per cell and four per row).
-// It also prints the parser's own floor: the sheet part inflated and parsed with a handler
-// that does nothing, which no reading of the cells can beat.
+// It also prints what one stream costs: the sheet part inflated and parsed in one stream with
+// a handler that does nothing; the reader parses large parts in pieces side by side instead.
 // bench_workbook-read WORKBOOK SHEETJS_MODULE: the workbook is written first when missing.
 #include <cstdio>
 #include <cstdlib>
@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   std::printf("ours %.2f s (%lld records, table %.1f MB), SheetJS %.2f s: ratio %.3f (goal 0.1)\n", ours,
               static_cast<long long>(table.rows), table.megabytes, theirs, ours / theirs);
   std::printf("inflating the sheet part alone %.2f s: ours is %.1f x that (goal 6)\n", inflate, ours / inflate);
-  std::printf("inflating and parsing it with a handler that does nothing %.2f s: %.1f x the inflating\n", parse,
-              parse / inflate);
+  std::printf("inflating and parsing it in one stream with a handler that does nothing %.2f s: %.1f x the inflating\n",
+              parse, parse / inflate);
   std::printf("peak %.1f MB: %.2f x the table (goal 1.5)\n", peak, peak / table.megabytes);
   bench::PrintResultLine("workbook-read", ours / theirs, 0.1, peak);
   return 0;
