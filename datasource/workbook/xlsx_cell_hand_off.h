@@ -14,8 +14,9 @@
 namespace velmora::workbook {
 
 // Decodes a worksheet's cells and hands them to the sink on a second thread while the caller
-// goes on parsing the part: parsing is most of a large sheet's cost, and decoding values and
-// keeping them in the table is the rest, so the two run side by side on two cores. Cells go
+// goes on parsing the part as one stream (a part too small to be cut in pieces, or the rest
+// of one that could not be): decoding values and keeping them in the table then runs beside
+// the parsing instead of after it. Cells go
 // over in batches, in the order they were added; the sink sees them on that one thread only.
 // A fault of the decoder or the sink (including the sink's own way of stopping early) is
 // rethrown to the caller by a later Add or by Finish; letting go of the hand-off without

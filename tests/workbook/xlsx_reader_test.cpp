@@ -233,9 +233,9 @@ TEST_F(XlsxReaderTest, DamagedAndHostilePackagesNamedInTheMessage) {
   }
 }
 
-// A sheet of some megabytes is inflated on a second thread while it is parsed: every cell
-// arrives in order, a fault of the inflating side reaches the caller, and a reader that stops
-// early leaves nothing running.
+// A sheet of some megabytes is inflated on one thread while it is parsed in pieces on others:
+// every cell arrives in order, a fault of the inflating side reaches the caller, and a reader
+// that stops early leaves nothing running.
 TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
   PackageContents contents;
   std::string rows;
