@@ -6,7 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "workbook/workbook_fault.h"
 #include "workbook/workbook_file.h"
+#include "workbook/xlsx_shared_strings.h"
+#include "workbook/xlsx_sheet_stream.h"
+#include "workbook/xlsx_styles.h"
+#include "workbook/xlsx_workbook.h"
+#include "workbook/zip_archive.h"
 
 namespace velmora::workbook {
 namespace {
@@ -111,6 +117,44 @@ TEST(XlsxCorpusTest, EveryCellAsOpenpyxlReadsIt) {
     ++files;
   }
   EXPECT_GT(files, 0);
+}
+
+// Each real workbook's string table and worksheets, cut after nearly every record, read to the
+// same strings and cells as in one stream: the cuts meet what real writers put between them.
+TEST(XlsxCorpusTest, EveryPartReadInPiecesAsInOneStream) {
+  const fs::path corpus = VELMORA_SPREADSHEET_CORPUS;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "skipped: corpus not found";
+  const XmlPieceSizes oneStream{UINT64_MAX, 0};
+  int parts = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".xlsx" && extension != ".xlsm") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto archive = ZipArchive::Open(entry.path().string());
+    const XlsxWorkbook workbook = ReadXlsxWorkbook(*archive);
+    XlsxSharedStrings strings;
+    strings.Read(*archive, workbook.sharedStringsPart, oneStream);
+    for (const std::size_t piece : {1, 50, 700}) {
+      XlsxSharedStrings cut;
+      cut.Read(*archive, workbook.sharedStringsPart, {0, piece});
+      ASSERT_EQ(cut.Size(), strings.Size()) << piece;
+      for (std::size_t i = 0; i < strings.Size(); ++i) EXPECT_EQ(cut.At(i), strings.At(i)) << piece << " " << i;
+    }
+    const std::vector<std::uint8_t> dateStyles = ReadDateStyles(*archive, workbook.stylesPart);
+    const XlsxCellContext context{strings, workbook.date1904};
+    for (const std::string& part : workbook.sheetParts) {
+      if (part.empty()) continue;
+      Lines whole;
+      StreamXlsxSheet(*archive, part, context, dateStyles, whole, oneStream);
+      for (const std::size_t piece : {1, 50, 700}) {
+        Lines cut;
+        StreamXlsxSheet(*archive, part, context, dateStyles, cut, {0, piece});
+        EXPECT_EQ(cut.lines, whole.lines) << part << " in pieces of " << piece;
+      }
+      ++parts;
+    }
+  }
+  EXPECT_GT(parts, 0);
 }
 
 }  // namespace
