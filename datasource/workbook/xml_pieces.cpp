@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xml_pieces.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -30,8 +32,12 @@ constexpr std::size_t kFeedBytes = 1 << 15;
 // million rows no faster and kept about 2 MB more beside its table.
 constexpr std::size_t kSpareSlots = 4;
 constexpr std::size_t kMaxWorkers = kXmlPieceSlots - kSpareSlots;
+// The cores this process may run on (as nproc counts them), not all the machine has.
 std::size_t WorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  const std::size_t cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                ? static_cast<std::size_t>(CPU_COUNT(&allowed))
+                                : std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 2, kMaxWorkers);
 }
 
@@ -62,7 +68,8 @@ std::string FirstEndTag(std::string_view bytes, std::string_view record) {
 
 // Where the first start tag of the element `name` begins; npos when there is none.
 std::size_t FirstStartTag(std::string_view bytes, std::string_view name) {
-  const std::string open = "<" + std::string(name);
+  std::string open(1, '<');
+  open.append(name);
   for (std::size_t at = bytes.find(open); at != std::string_view::npos; at = bytes.find(open, at + 1)) {
     const std::size_t next = at + open.size();
     if (next < bytes.size() && (bytes[next] == ' ' || bytes[next] == '>' || bytes[next] == '/' ||
@@ -77,9 +84,14 @@ std::size_t FirstStartTag(std::string_view bytes, std::string_view name) {
 class OpenElements : public XmlHandler {
 public:
   void Start(std::string_view name, const XmlAttributes& attributes) override {
-    std::string qualified(attributes.ElementPrefix());
-    if (!qualified.empty()) qualified += ':';
-    names.push_back(qualified.append(name));
+    const std::string_view prefix = attributes.ElementPrefix();
+    std::string& qualified = names.emplace_back();
+    qualified.reserve(prefix.size() + 1 + name.size());
+    if (!prefix.empty()) {
+      qualified.append(prefix);
+      qualified.push_back(':');
+    }
+    qualified.append(name);
   }
   void End(std::string_view) override {
     if (!names.empty()) names.pop_back();
