@@ -26,6 +26,14 @@ constexpr std::size_t kMaxPrefixBytes = 64 << 10;
 // libxml2 copies what it is fed into a buffer of its own; small feeds keep that one small.
 constexpr std::size_t kFeedBytes = 1 << 15;
 
+// The XML in the slots at once, when the piece size is not given: some 1,500 cells a piece
+// with eight workers, whose slots then keep little beside the table being read. With fewer
+// cores the threads take turns on them and every piece costs a few switches, so pieces are
+// larger: on two cores 128 KiB pieces read a sheet of a million rows in 1.52–1.55 s, 64 KiB
+// ones in 1.74–2.01 s; with eight workers 64 KiB pieces are as quick.
+constexpr std::size_t kBytesInSlots = 768 << 10;
+constexpr std::size_t kMinPieceBytes = 64 << 10;
+
 // One core is left to inflating the part and taking the pieces; past eight workers the one
 // taking them in order is the slower. Four slots besides the workers' own, so that a worker
 // finds a piece ready while the ones parsed wait to be taken; more slots read a sheet of a
@@ -119,10 +127,11 @@ class PieceRun {
 public:
   PieceRun(ZipArchive::Part& part, std::string_view name, std::string_view record, XmlPieceWork& work,
            std::size_t pieceBytes)
-      : part_(part), name_(name), record_(record), work_(work), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {
+      : part_(part), name_(name), record_(record), work_(work) {
     // Made here, so that a failure to make one is the caller's and no thread waits for it.
     for (std::size_t i = 0; i < WorkerCount(); ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
     slotCount_ = parsers_.size() + kSpareSlots;
+    pieceBytes_ = pieceBytes != 0 ? pieceBytes : std::max(kMinPieceBytes, kBytesInSlots / slotCount_);
     splitter_ = std::thread([this] { Split(); });
     for (auto& parser : parsers_) workers_.emplace_back([this, p = parser.get()] { Parse(*p); });
   }
@@ -301,7 +310,7 @@ private:
   const std::string name_;
   const std::string record_;
   XmlPieceWork& work_;
-  const std::size_t pieceBytes_;
+  std::size_t pieceBytes_ = 0;
   // Written by the splitter before the second piece is filled, read by the workers after.
   std::string prefix_;
   std::string suffix_;

@@ -30,9 +30,8 @@ inline constexpr std::size_t kXmlPieceSlots = 12;
 struct XmlPieceSizes {
   // Smaller parts are not worth the threads.
   std::uint64_t from = 4 << 20;
-  // 64 KiB of XML a piece: some fifteen hundred cells, so that handing pieces over costs
-  // nothing measurable while the slots in flight stay small beside the table being read.
-  std::size_t piece = 64 << 10;
+  // The bytes of a piece; 0: chosen by the number of workers.
+  std::size_t piece = 0;
 };
 // The smallest part read in pieces by default.
 inline constexpr std::uint64_t kXmlPiecesFrom = XmlPieceSizes{}.from;
