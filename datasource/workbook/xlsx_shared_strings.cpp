@@ -91,11 +91,11 @@ namespace {
 // A large string table parsed in pieces; each piece's strings are appended in order.
 class StringPieces : public XmlPieceWork {
 public:
-  explicit StringPieces(XlsxSharedStrings& out) : out_(out) {
-    for (auto& piece : pieces_) piece = std::make_unique<Piece>(out);
-  }
+  explicit StringPieces(XlsxSharedStrings& out) : out_(out) {}
 
+  // Made by the first worker that parses into the slot: a part read as one stream makes none.
   XmlHandler& StartPiece(std::size_t slot, bool) override {
+    if (!pieces_[slot]) pieces_[slot] = std::make_unique<Piece>(out_);
     Piece& piece = *pieces_[slot];
     piece.strings.Clear();
     piece.handler.Restart();

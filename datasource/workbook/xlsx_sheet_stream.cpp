@@ -185,11 +185,12 @@ private:
 class SheetPieces : public XmlPieceWork {
 public:
   SheetPieces(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, CellSink& sink)
-      : sink_(sink) {
-    for (auto& piece : pieces_) piece = std::make_unique<Piece>(context, dateStyles);
-  }
+      : context_(context), dateStyles_(dateStyles), sink_(sink) {}
 
+  // A slot's piece is made by the first worker that parses into it: a part read as one
+  // stream makes none.
   XmlHandler& StartPiece(std::size_t slot, bool first) override {
+    if (!pieces_[slot]) pieces_[slot] = std::make_unique<Piece>(context_, dateStyles_);
     Piece& piece = *pieces_[slot];
     piece.cells.Clear();
     piece.handler.Restart(!first);
@@ -218,6 +219,8 @@ private:
     XlsxDecodedCells cells;
     SheetHandler handler;
   };
+  const XlsxCellContext& context_;
+  const std::vector<std::uint8_t>& dateStyles_;
   CellSink& sink_;
   std::array<std::unique_ptr<Piece>, kXmlPieceSlots> pieces_;
   bool started_ = false;

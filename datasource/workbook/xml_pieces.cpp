@@ -55,11 +55,12 @@ bool IsNameByte(char c) {
          u == '.' || u >= 0x80;
 }
 
-// The first end tag of `record` as the part writes it ("</row>", "</x:row>"); empty when
-// there is none in `bytes`.
-std::string FirstEndTag(std::string_view bytes, std::string_view record) {
+// The first end tag of `record` as the part writes it ("</row>", "</x:row>") that ends past
+// `from`; empty when there is none in `bytes`.
+std::string FirstEndTag(std::string_view bytes, std::string_view record, std::size_t from) {
   const std::string tail = std::string(record) + ">";
-  for (std::size_t at = bytes.find(tail); at != std::string_view::npos; at = bytes.find(tail, at + 1)) {
+  from = from >= tail.size() ? from - tail.size() + 1 : 0;
+  for (std::size_t at = bytes.find(tail, from); at != std::string_view::npos; at = bytes.find(tail, at + 1)) {
     std::size_t begin = at;
     if (begin >= 1 && bytes[begin - 1] == ':') {
       --begin;
@@ -211,19 +212,24 @@ private:
       slot.size = carry.size();
       std::size_t cut = 0;
       bool end = false;
+      // The bytes before `searched` hold no end tag (the carry lies after the last one), so
+      // each search looks only at what was inflated since: a record of megabytes is not
+      // searched again for every piece's worth of it.
+      std::size_t searched = slot.size;
       for (std::size_t target = std::max(pieceBytes_, carry.size() + pieceBytes_ / 4 + 1); !(end = Inflate(slot, target));
-           target += pieceBytes_) {
+           target += pieceBytes_, searched = slot.size) {
         const std::string_view bytes(slot.bytes.data(), slot.size);
         if (endTag.empty()) {
           // Text in UTF-16 holds no tag as these bytes spell it.
           if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return;
-          endTag = FirstEndTag(bytes, record_);
+          endTag = FirstEndTag(bytes, record_, searched);
           if (!endTag.empty() && !LearnPrefix(bytes, endTag)) return;
         }
         if (!endTag.empty()) {
-          const std::size_t at = bytes.rfind(endTag);
+          const std::size_t from = searched >= endTag.size() ? searched - endTag.size() + 1 : 0;
+          const std::size_t at = bytes.substr(from).rfind(endTag);
           if (at != std::string_view::npos) {
-            cut = at + endTag.size();
+            cut = from + at + endTag.size();
             break;
           }
         }
@@ -331,8 +337,8 @@ private:
 
 bool ParseXmlPartInPieces(const ZipArchive& archive, std::string_view name, std::string_view record,
                           XmlPieceWork& work, const XmlPieceSizes& sizes) {
+  if (archive.PartSize(name) <= sizes.from) return false;
   std::unique_ptr<ZipArchive::Part> part = archive.OpenPart(name);
-  if (part->Left() <= sizes.from) return false;
   PieceRun run(*part, name, record, work, sizes.piece);
   return run.Take();
 }

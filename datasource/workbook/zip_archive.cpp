@@ -78,7 +78,7 @@ std::int64_t ZipArchive::Locate(std::string_view name) const {
 
 bool ZipArchive::Has(std::string_view name) const { return Locate(name) >= 0; }
 
-std::unique_ptr<ZipArchive::Part> ZipArchive::OpenPart(std::string_view name) const {
+std::pair<std::uint64_t, std::uint64_t> ZipArchive::Entry(std::string_view name) const {
   const std::int64_t index = Locate(name);
   if (index < 0) throw DamagedWorkbook("缺少部件 " + Quoted(name));
   zip_stat_t stat;
@@ -89,12 +89,19 @@ std::unique_ptr<ZipArchive::Part> ZipArchive::OpenPart(std::string_view name) co
   if (stat.size > kMaxPartBytes) {
     throw DamagedWorkbook("部件 " + Quoted(name) + " 解压后过大（" + std::to_string(stat.size) + " 字节）");
   }
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  return {static_cast<std::uint64_t>(index), stat.size};
+}
+
+std::uint64_t ZipArchive::PartSize(std::string_view name) const { return Entry(name).second; }
+
+std::unique_ptr<ZipArchive::Part> ZipArchive::OpenPart(std::string_view name) const {
+  const auto [index, size] = Entry(name);
+  zip_file_t* file = zip_fopen_index(archive_, index, 0);
   if (file == nullptr) {
     zip_error_t* error = zip_get_error(archive_);
     ThrowPartFailure(name, zip_error_code_zip(error), zip_error_strerror(error));
   }
-  return std::unique_ptr<Part>(new Part(file, std::string(name), stat.size));
+  return std::unique_ptr<Part>(new Part(file, std::string(name), size));
 }
 
 ZipArchive::Part::~Part() { zip_fclose(file_); }

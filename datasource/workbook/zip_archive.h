@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct zip;
 struct zip_file;
@@ -53,10 +54,15 @@ public:
   };
   // Throws when the part is missing or cannot be inflated.
   std::unique_ptr<Part> OpenPart(std::string_view name) const;
+  // The part's inflated size as the directory declares it, without opening it; throws as
+  // OpenPart does for a part missing, its entry damaged or too large.
+  std::uint64_t PartSize(std::string_view name) const;
 
 private:
   explicit ZipArchive(zip* archive) : archive_(archive) {}
   std::int64_t Locate(std::string_view name) const;
+  // The part's index and declared size, checked.
+  std::pair<std::uint64_t, std::uint64_t> Entry(std::string_view name) const;
   zip* archive_;
 };
 
