@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "workbook/deflated_part.h"
 #include "workbook/workbook_fault.h"
 
 namespace velmora::workbook {
@@ -78,7 +79,7 @@ std::int64_t ZipArchive::Locate(std::string_view name) const {
 
 bool ZipArchive::Has(std::string_view name) const { return Locate(name) >= 0; }
 
-std::pair<std::uint64_t, std::uint64_t> ZipArchive::Entry(std::string_view name) const {
+ZipArchive::EntryStat ZipArchive::Entry(std::string_view name) const {
   const std::int64_t index = Locate(name);
   if (index < 0) throw DamagedWorkbook("缺少部件 " + Quoted(name));
   zip_stat_t stat;
@@ -89,30 +90,59 @@ std::pair<std::uint64_t, std::uint64_t> ZipArchive::Entry(std::string_view name)
   if (stat.size > kMaxPartBytes) {
     throw DamagedWorkbook("部件 " + Quoted(name) + " 解压后过大（" + std::to_string(stat.size) + " 字节）");
   }
-  return {static_cast<std::uint64_t>(index), stat.size};
+  constexpr zip_uint64_t kKnown = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+  const bool deflated = (stat.valid & kKnown) == kKnown && stat.comp_method == ZIP_CM_DEFLATE &&
+                        stat.encryption_method == ZIP_EM_NONE;
+  return {static_cast<std::uint64_t>(index), stat.size, deflated, stat.crc};
 }
 
-std::uint64_t ZipArchive::PartSize(std::string_view name) const { return Entry(name).second; }
+std::uint64_t ZipArchive::PartSize(std::string_view name) const { return Entry(name).size; }
 
 std::unique_ptr<ZipArchive::Part> ZipArchive::OpenPart(std::string_view name) const {
-  const auto [index, size] = Entry(name);
-  zip_file_t* file = zip_fopen_index(archive_, index, 0);
+  const EntryStat entry = Entry(name);
+  zip_file_t* file = zip_fopen_index(archive_, entry.index, entry.deflated ? ZIP_FL_COMPRESSED : 0);
   if (file == nullptr) {
     zip_error_t* error = zip_get_error(archive_);
     ThrowPartFailure(name, zip_error_code_zip(error), zip_error_strerror(error));
   }
-  return std::unique_ptr<Part>(new Part(file, std::string(name), size));
+  std::unique_ptr<DeflatedPart> deflated;
+  try {
+    if (entry.deflated) deflated = std::make_unique<DeflatedPart>(file, entry.crc);
+  } catch (...) {
+    zip_fclose(file);
+    throw;
+  }
+  return std::unique_ptr<Part>(new Part(file, std::move(deflated), std::string(name), entry.size));
 }
 
-ZipArchive::Part::~Part() { zip_fclose(file_); }
+ZipArchive::Part::Part(zip_file* file, std::unique_ptr<DeflatedPart> deflated, std::string name, std::uint64_t declared)
+    : file_(file), deflated_(std::move(deflated)), name_(std::move(name)), left_(declared) {}
+
+ZipArchive::Part::~Part() {
+  deflated_.reset();
+  zip_fclose(file_);
+}
 
 std::size_t ZipArchive::Part::Read(char* into, std::size_t size) {
   // One byte more than is left shows a part that inflates past its declared size.
   const std::uint64_t asked = std::min<std::uint64_t>(size, left_ + 1);
-  const zip_int64_t got = zip_fread(file_, into, asked);
-  if (got < 0) {
-    zip_error_t* error = zip_file_get_error(file_);
-    ThrowPartFailure(name_, zip_error_code_zip(error), zip_error_strerror(error));
+  zip_int64_t got = 0;
+  if (deflated_) {
+    int fault = ZIP_ER_OK;
+    got = static_cast<zip_int64_t>(deflated_->Read(into, asked, fault));
+    if (fault != ZIP_ER_OK) {
+      zip_error_t error;
+      zip_error_init_with_code(&error, fault);
+      const std::string detail = zip_error_strerror(&error);
+      zip_error_fini(&error);
+      ThrowPartFailure(name_, fault, detail.c_str());
+    }
+  } else {
+    got = zip_fread(file_, into, asked);
+    if (got < 0) {
+      zip_error_t* error = zip_file_get_error(file_);
+      ThrowPartFailure(name_, zip_error_code_zip(error), zip_error_strerror(error));
+    }
   }
   if (got == 0 && left_ != 0 && asked != 0) {
     throw DamagedWorkbook("部件 " + Quoted(name_) + " 不完整（文件被截断）");

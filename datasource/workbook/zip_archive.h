@@ -7,15 +7,16 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 struct zip;
 struct zip_file;
 
 namespace velmora::workbook {
 
-// A zip package read through libzip: the only code that touches a .xlsx file's bytes. Faults
-// are thrown as DamagedWorkbook.
+class DeflatedPart;
+
+// A zip package read through libzip, its deflated parts inflated by ISA-L (deflated_part.h):
+// the only code that touches a .xlsx file's bytes. Faults are thrown as DamagedWorkbook.
 class ZipArchive {
 public:
   // Largest inflated part read: a sheet of Excel's whole grid of values stays well below,
@@ -47,8 +48,9 @@ public:
 
   private:
     friend class ZipArchive;
-    Part(zip_file* file, std::string name, std::uint64_t declared) : file_(file), name_(std::move(name)), left_(declared) {}
+    Part(zip_file* file, std::unique_ptr<DeflatedPart> deflated, std::string name, std::uint64_t declared);
     zip_file* file_;
+    std::unique_ptr<DeflatedPart> deflated_;  // null where libzip inflates
     std::string name_;
     std::uint64_t left_;
   };
@@ -61,8 +63,14 @@ public:
 private:
   explicit ZipArchive(zip* archive) : archive_(archive) {}
   std::int64_t Locate(std::string_view name) const;
-  // The part's index and declared size, checked.
-  std::pair<std::uint64_t, std::uint64_t> Entry(std::string_view name) const;
+  // The part's directory entry, its size checked.
+  struct EntryStat {
+    std::uint64_t index;
+    std::uint64_t size;
+    bool deflated;  // deflate and not encrypted, its CRC-32 known
+    std::uint32_t crc;
+  };
+  EntryStat Entry(std::string_view name) const;
   zip* archive_;
 };
 
