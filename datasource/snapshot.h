@@ -25,6 +25,7 @@ public:
   void AppendValue(const Value& value) override;
   void EndRow() override;
   void Restart() override;
+  const DateTimeText* TextDates() const override { return &dates_; }
   // Releases spare capacity; call when the provider has handed over every row.
   void Finish();
 

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class DateTimeText;
+
 // How a provider hands a whole table over: column names first, then each row's cells in
 // column order. The builder turns values into their display text as they arrive.
 class SnapshotBuilder {
@@ -19,6 +21,10 @@ public:
   // Forgets every column and row added so far, for a provider that finds while reading that
   // it must begin again (a workbook's sheet whose declared extent was not its rectangle).
   virtual void Restart() { throw std::logic_error("this snapshot builder cannot restart"); }
+  // The dates a builder that keeps only values' text writes them by; null for one that keeps
+  // more. Where it is given, a value may come as its text already written by it, Text in
+  // kind, with the same result: a provider can write it on the threads that decode.
+  virtual const DateTimeText* TextDates() const { return nullptr; }
 };
 
 }  // namespace velmora

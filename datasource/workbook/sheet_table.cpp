@@ -37,7 +37,8 @@ public:
   TableWriter(const std::string& name, std::uint32_t firstColumn, std::uint32_t lastColumn,
               std::optional<CellRange> rows, bool headerRow, SnapshotBuilder& out)
       : name_(name), firstColumn_(firstColumn), rows_(rows), headerRow_(headerRow), out_(out),
-        slots_(lastColumn - firstColumn + 1), textStart_(slots_.size()), textLength_(slots_.size()),
+        slots_(lastColumn - firstColumn + 1), written_(slots_.size()), textStart_(slots_.size()),
+        textLength_(slots_.size()),
         next_(rows ? rows->firstRow : 0) {}
 
   // The columns of a worksheet's first reading are a guess (the extent it declares): when
@@ -46,27 +47,11 @@ public:
   void SetTentative() { tentative_ = true; }
 
   void Cell(std::uint32_t row, std::uint32_t column, const Value& value) override {
-    seen_.Add(column);
-    if (rows_ && row < rows_->firstRow) return;
-    if (rows_ && row > rows_->lastRow) throw StopReading();
-    if (column < firstColumn_ || column - firstColumn_ >= slots_.size()) {
-      abandoned_ = abandoned_ || tentative_;
-      return;
-    }
-    if (abandoned_) return;
-    if (holding_ && row != row_) {
-      if (row < row_) throw std::runtime_error("工作表 " + Quoted(name_) + " 的行顺序错乱");
-      FlushRow();
-    }
-    row_ = row;
-    holding_ = true;
-    const std::size_t i = column - firstColumn_;
-    Hold(slots_[i], value);
-    if (value.kind == ValueKind::Text) {
-      textStart_[i] = rowText_.size();
-      textLength_[i] = value.bytes.size();
-      rowText_.append(value.bytes);
-    }
+    Place(row, column, value, value.kind == ValueKind::Text ? &value.bytes : nullptr);
+  }
+  const DateTimeText* TextDates() const override { return out_.TextDates(); }
+  void CellWithText(std::uint32_t row, std::uint32_t column, const Value& value, std::string_view text) override {
+    Place(row, column, value, &text);
   }
 
   // Whether the columns written are the worksheet's own: its values fill them edge to edge,
@@ -89,6 +74,32 @@ public:
   }
 
 private:
+  // A cell with its text, where it is Text or its text was written for the builder.
+  void Place(std::uint32_t row, std::uint32_t column, const Value& value, const std::string_view* text) {
+    seen_.Add(column);
+    if (rows_ && row < rows_->firstRow) return;
+    if (rows_ && row > rows_->lastRow) throw StopReading();
+    if (column < firstColumn_ || column - firstColumn_ >= slots_.size()) {
+      abandoned_ = abandoned_ || tentative_;
+      return;
+    }
+    if (abandoned_) return;
+    if (holding_ && row != row_) {
+      if (row < row_) throw std::runtime_error("工作表 " + Quoted(name_) + " 的行顺序错乱");
+      FlushRow();
+    }
+    row_ = row;
+    holding_ = true;
+    const std::size_t i = column - firstColumn_;
+    Hold(slots_[i], value);
+    written_[i] = text != nullptr && value.kind != ValueKind::Text;
+    if (text != nullptr) {
+      textStart_[i] = rowText_.size();
+      textLength_[i] = text->size();
+      rowText_.append(*text);
+    }
+  }
+
   // Only the members a sheet's kinds of value use: a whole Value is ten times a cell's size,
   // and copying it for each of millions of cells was a measurable part of reading a sheet.
   static void Hold(Value& slot, const Value& value) {
@@ -157,13 +168,21 @@ private:
       throw std::runtime_error("表 " + Quoted(name_) + " 太大：超过 " + std::to_string(kMaxTableCells) + " 个单元格");
     }
     static const Value kEmpty;
+    Value written;  // a cell's text written for the builder, in the value's place
+    written.kind = ValueKind::Text;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       if (!held || slots_[i].kind == ValueKind::Null) {
         out_.AppendValue(kEmpty);
         continue;
       }
-      if (slots_[i].kind == ValueKind::Text) {
-        slots_[i].bytes = std::string_view(rowText_).substr(textStart_[i], textLength_[i]);
+      if (written_[i] || slots_[i].kind == ValueKind::Text) {
+        const std::string_view text = std::string_view(rowText_).substr(textStart_[i], textLength_[i]);
+        if (written_[i]) {
+          written.bytes = text;
+          out_.AppendValue(written);
+          continue;
+        }
+        slots_[i].bytes = text;
       }
       out_.AppendValue(slots_[i]);
     }
@@ -186,6 +205,7 @@ private:
   bool headerRow_;
   SnapshotBuilder& out_;
   std::vector<Value> slots_;  // the held row's cells, Null where none came
+  std::vector<char> written_;  // whether the cell's text was written for the builder
   std::vector<std::size_t> textStart_, textLength_;
   std::string rowText_;
   std::uint32_t row_ = 0;   // the held row

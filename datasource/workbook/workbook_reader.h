@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "value.h"
+
+namespace velmora {
+class DateTimeText;
+}
 
 namespace velmora::workbook {
 
@@ -38,6 +43,13 @@ class CellSink {
 public:
   virtual ~CellSink() = default;
   virtual void Cell(std::uint32_t row, std::uint32_t column, const Value& value) = 0;
+  // The dates a sink that keeps only values' text writes them by (SnapshotBuilder::TextDates),
+  // or null. Where it is given, a reader may write a value's text as it decodes the value and
+  // hand both to CellWithText; a Text value still comes through Cell.
+  virtual const DateTimeText* TextDates() const { return nullptr; }
+  virtual void CellWithText(std::uint32_t row, std::uint32_t column, const Value& value, std::string_view) {
+    Cell(row, column, value);
+  }
 };
 
 // One workbook file, opened and checked; its parts decoded once. Errors are thrown as

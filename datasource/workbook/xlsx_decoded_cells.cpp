@@ -12,6 +12,7 @@ void XlsxDecodedCells::Add(std::uint32_t row, std::uint32_t column, XlsxCellType
   cell.kind = value_.kind;
   cell.boolean = value_.boolean;
   cell.ownText = false;
+  cell.written = false;
   switch (value_.kind) {
     case ValueKind::Double: cell.real = value_.real; break;
     case ValueKind::DateTime: {
@@ -30,8 +31,15 @@ void XlsxDecodedCells::Add(std::uint32_t row, std::uint32_t column, XlsxCellType
       } else {
         cell.shared = {value_.bytes.data(), value_.bytes.size()};
       }
-      break;
+      return;
+    case ValueKind::Null: return;
     default: break;
+  }
+  if (textDates_ != nullptr) {
+    cell.written = true;
+    cell.writtenOffset = text_.size();
+    AppendValueText(text_, value_, *textDates_);
+    cell.writtenSize = static_cast<std::uint32_t>(text_.size() - cell.writtenOffset);
   }
 }
 
@@ -57,7 +65,11 @@ void XlsxDecodedCells::HandTo(CellSink& sink) const {
         break;
       default: break;
     }
-    sink.Cell(cell.row, cell.column, value);
+    if (cell.written) {
+      sink.CellWithText(cell.row, cell.column, value, std::string_view(text_).substr(cell.writtenOffset, cell.writtenSize));
+    } else {
+      sink.Cell(cell.row, cell.column, value);
+    }
   }
 }
 

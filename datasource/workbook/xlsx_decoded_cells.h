@@ -6,18 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include "value_text.h"
 #include "workbook/workbook_reader.h"
 #include "workbook/xlsx_raw_cells.h"
 
 namespace velmora::workbook {
 
 // Cells decoded as the parser reads them and kept in a few bytes each until they are handed
-// to a sink in order: the thread that parses a piece of a sheet also decodes its values, and
-// the one that keeps the table in order only hands them on. Texts of shared strings are
-// views into the string table, which must outlive the cells.
+// to a sink in order: the thread that parses a piece of a sheet also decodes its values (and
+// writes their text, for a sink that keeps only that), and the one that keeps the table in
+// order only hands them on. Texts of shared strings are views into the string table, which
+// must outlive the cells.
 class XlsxDecodedCells : public XlsxCellTarget {
 public:
-  explicit XlsxDecodedCells(const XlsxCellContext& context) : context_(context) {}
+  // With `textDates`, each value other than text is also written as text by them.
+  XlsxDecodedCells(const XlsxCellContext& context, const DateTimeText* textDates)
+      : context_(context), textDates_(textDates) {}
 
   // Throws DamagedWorkbook for a shared string index past the table's end.
   void Add(std::uint32_t row, std::uint32_t column, XlsxCellType type, bool dateStyle,
@@ -39,6 +43,9 @@ private:
     ValueKind kind;
     bool boolean;
     bool ownText;  // the text is in text_ (at offset), not a shared string (at pointer)
+    bool written;  // not text, and written as text in text_ (at writtenOffset)
+    std::uint32_t writtenSize;
+    std::size_t writtenOffset;
     union {
       double real;
       Date date;
@@ -54,6 +61,7 @@ private:
   };
 
   const XlsxCellContext& context_;
+  const DateTimeText* textDates_;
   std::vector<Cell> cells_;
   std::string text_;
   std::string scratch_;

@@ -190,7 +190,7 @@ public:
   // A slot's piece is made by the first worker that parses into it: a part read as one
   // stream makes none.
   XmlHandler& StartPiece(std::size_t slot, bool first) override {
-    if (!pieces_[slot]) pieces_[slot] = std::make_unique<Piece>(context_, dateStyles_);
+    if (!pieces_[slot]) pieces_[slot] = std::make_unique<Piece>(context_, dateStyles_, sink_.TextDates());
     Piece& piece = *pieces_[slot];
     piece.cells.Clear();
     piece.handler.Restart(!first);
@@ -214,8 +214,8 @@ public:
 
 private:
   struct Piece {
-    Piece(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles)
-        : cells(context), handler(dateStyles, cells) {}
+    Piece(const XlsxCellContext& context, const std::vector<std::uint8_t>& dateStyles, const DateTimeText* textDates)
+        : cells(context, textDates), handler(dateStyles, cells) {}
     XlsxDecodedCells cells;
     SheetHandler handler;
   };

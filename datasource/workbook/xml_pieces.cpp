@@ -38,7 +38,7 @@ constexpr std::size_t kMinPieceBytes = 64 << 10;
 // taking them in order is the slower. Four slots besides the workers' own, so that a worker
 // finds a piece ready while the ones parsed wait to be taken; more slots read a sheet of a
 // million rows no faster and kept about 2 MB more beside its table.
-constexpr std::size_t kSpareSlots = 4;
+constexpr std::size_t kSpareSlots = 2;
 constexpr std::size_t kMaxWorkers = kXmlPieceSlots - kSpareSlots;
 // The cores this process may run on (as nproc counts them), not all the machine has.
 std::size_t WorkerCount() {

@@ -25,7 +25,7 @@ public:
   virtual bool TakePiece(std::size_t slot) = 0;
 };
 
-inline constexpr std::size_t kXmlPieceSlots = 12;
+inline constexpr std::size_t kXmlPieceSlots = 14;
 
 struct XmlPieceSizes {
   // Smaller parts are not worth the threads.

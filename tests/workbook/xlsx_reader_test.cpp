@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "package_writer.h"
+#include "snapshot.h"
 #include "value_text.h"
+#include "workbook/sheet_table.h"
 #include "workbook/workbook_file.h"
 #include "workbook/workbook_fault.h"
 #include "workbook/xlsx_reader.h"
@@ -280,6 +282,65 @@ TEST_F(XlsxReaderTest, LargeSheetInflatedAlongside) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("'large.xlsx'"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos) << e.what();
+  }
+}
+
+// Where the snapshot keeps only text, a large sheet's values are written as text on the
+// threads that parse its pieces: the table is the one a snapshot writing them itself makes,
+// with the snapshot's dates, while field names keep the dates every machine writes alike.
+TEST_F(XlsxReaderTest, ValuesWrittenWhereParsedAsTheSnapshotWritesThem) {
+  // Passes everything to a snapshot, taking its dates for its own only when told to.
+  class CountingBuilder : public SnapshotBuilder {
+  public:
+    CountingBuilder(const DateTimePatterns& patterns, bool textDates) : table(patterns), textDates_(textDates) {}
+    void AddColumn(std::string name) override { table.AddColumn(std::move(name)); }
+    void AppendValue(const Value& value) override {
+      ++(value.kind == ValueKind::Text || value.kind == ValueKind::Null ? texts : values);
+      table.AppendValue(value);
+    }
+    void EndRow() override { table.EndRow(); }
+    void Restart() override { table.Restart(); }
+    const DateTimeText* TextDates() const override { return textDates_ ? table.TextDates() : nullptr; }
+    Snapshot table;
+    std::uint64_t texts = 0, values = 0;
+
+  private:
+    bool textDates_;
+  };
+  PackageContents contents;
+  contents.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="22"/>)";
+  std::string rows = R"(<row r="1"><c r="A1" s="1"><v>45293.5</v></c><c r="B1"><v>2.5</v></c>)"
+                     R"(<c r="C1" t="b"><v>1</v></c><c r="D1" t="inlineStr"><is><t>名称</t></is></c></row>)";
+  constexpr int kRows = 60000;
+  for (int r = 2; r <= kRows; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" s=\"1\"><v>" + std::to_string(40000 + r % 9000) + "." +
+            std::to_string(r % 97) + "</v></c>";
+    if (r % 5 != 0) rows += "<c r=\"B" + n + "\"><v>" + std::to_string(r * 0.37) + "</v></c>";
+    rows += "<c r=\"C" + n + "\" t=\"b\"><v>" + std::to_string(r % 2) + "</v></c><c r=\"D" + n +
+            "\" t=\"inlineStr\"><is><t>第" + n + "行</t></is></c></row>";
+  }
+  contents.sheetData = {rows};
+  ASSERT_GT(rows.size(), kXmlPiecesFrom);
+  auto reader = OpenXlsxWorkbook(Package(contents, "written.xlsx"));
+  DateTimePatterns patterns;
+  patterns.shortDate = "dd.MM.yyyy";
+  patterns.longTime = "h:mm:ss AP";
+  CountingBuilder written(patterns, true), decoded(patterns, false);
+  const WorkbookTable table = WorkbookTables(*reader).at(0);
+  ReadWorkbookTable(*reader, table, true, written);
+  ReadWorkbookTable(*reader, table, true, decoded);
+  EXPECT_EQ(written.values, 0u);
+  EXPECT_GT(decoded.values, std::uint64_t{2} * kRows);
+  EXPECT_EQ(written.table.ColumnNames(), (std::vector<std::string>{"2024/1/2 12:00:00", "2#5", "True", "名称"}));
+  EXPECT_EQ(written.table.ColumnNames(), decoded.table.ColumnNames());
+  ASSERT_EQ(written.table.RowCount(), kRows - 1);
+  ASSERT_EQ(decoded.table.RowCount(), kRows - 1);
+  EXPECT_EQ(written.table.Cell(0, 0), "08.07.2009 4:48:00 AM");
+  for (std::int64_t r = 0; r < written.table.RowCount(); ++r) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      ASSERT_EQ(written.table.Cell(r, c), decoded.table.Cell(r, c)) << "row " << r << ", column " << c;
+    }
   }
 }
 
