@@ -10,7 +10,7 @@
 namespace velmora::workbook {
 namespace {
 
-constexpr std::size_t kInputBytes = 256 << 10;
+constexpr std::size_t kInputBytes = 64 << 10;
 
 }  // namespace
 

@@ -24,20 +24,24 @@ constexpr std::size_t kMaxPieceBytes = 16 << 20;
 // The bytes before the first record are parsed again with every piece.
 constexpr std::size_t kMaxPrefixBytes = 64 << 10;
 // libxml2 copies what it is fed into a buffer of its own; small feeds keep that one small.
-constexpr std::size_t kFeedBytes = 1 << 15;
+// Those buffers were the most of the workers' memory: 16 KiB feeds keep about 0.5 MB less
+// than 32 KiB ones with twelve workers, at no cost in time.
+constexpr std::size_t kFeedBytes = 1 << 14;
 
 // The XML in the slots at once, when the piece size is not given: some 1,500 cells a piece
-// with eight workers, whose slots then keep little beside the table being read. With fewer
-// cores the threads take turns on them and every piece costs a few switches, so pieces are
-// larger: on two cores 128 KiB pieces read a sheet of a million rows in 1.52–1.55 s, 64 KiB
-// ones in 1.74–2.01 s; with eight workers 64 KiB pieces are as quick.
+// with eight workers or more, whose slots then keep little beside the table being read. With
+// fewer cores the threads take turns on them and every piece costs a few switches, so pieces
+// are larger: on two cores 128 KiB pieces read a sheet of a million rows in 1.52–1.55 s,
+// 64 KiB ones in 1.74–2.01 s; with eight workers 64 KiB pieces are as quick.
 constexpr std::size_t kBytesInSlots = 768 << 10;
 constexpr std::size_t kMinPieceBytes = 64 << 10;
 
-// One core is left to inflating the part and taking the pieces; past eight workers the one
-// taking them in order is the slower. Four slots besides the workers' own, so that a worker
-// finds a piece ready while the ones parsed wait to be taken; more slots read a sheet of a
-// million rows no faster and kept about 2 MB more beside its table.
+// One core is left to inflating the part and taking the pieces, which with the values
+// written on the workers keep about half a core each busy. On fifteen cores a sheet of a
+// million rows reads fastest with twelve workers: fourteen were slower, as the threads then
+// outnumber the cores. Two slots besides the workers' own, so that a worker finds a piece
+// ready while the ones parsed wait to be taken; four read no faster and kept about 1.5 MB
+// more beside the table.
 constexpr std::size_t kSpareSlots = 2;
 constexpr std::size_t kMaxWorkers = kXmlPieceSlots - kSpareSlots;
 // The cores this process may run on (as nproc counts them), not all the machine has.
