@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/xml_pieces.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -28,13 +29,14 @@ constexpr std::size_t kMaxPrefixBytes = 64 << 10;
 // than 32 KiB ones with twelve workers, at no cost in time.
 constexpr std::size_t kFeedBytes = 1 << 14;
 
-// The XML in the slots at once, when the piece size is not given: some 1,500 cells a piece
-// with eight workers or more, whose slots then keep little beside the table being read. With
-// fewer cores the threads take turns on them and every piece costs a few switches, so pieces
-// are larger: on two cores 128 KiB pieces read a sheet of a million rows in 1.52–1.55 s,
-// 64 KiB ones in 1.74–2.01 s; with eight workers 64 KiB pieces are as quick.
-constexpr std::size_t kBytesInSlots = 768 << 10;
-constexpr std::size_t kMinPieceBytes = 64 << 10;
+// The XML in the slots at once, when the piece size is not given: some 800 cells a piece
+// with twelve workers, whose slots then keep little beside the table being read (32 KiB
+// pieces read a million rows as fast as 64 KiB ones, and kept 1.5 MB less). With fewer cores
+// the threads take turns on them and every piece costs a few switches, so pieces are larger:
+// on two cores 128 KiB pieces read a sheet of a million rows in 1.52–1.55 s, 64 KiB ones in
+// 1.74–2.01 s.
+constexpr std::size_t kBytesInSlots = 512 << 10;
+constexpr std::size_t kMinPieceBytes = 32 << 10;
 
 // One core is left to inflating the part and taking the pieces, which with the values
 // written on the workers keep about half a core each busy. On fifteen cores a sheet of a
@@ -343,8 +345,15 @@ bool ParseXmlPartInPieces(const ZipArchive& archive, std::string_view name, std:
                           XmlPieceWork& work, const XmlPieceSizes& sizes) {
   if (archive.PartSize(name) <= sizes.from) return false;
   std::unique_ptr<ZipArchive::Part> part = archive.OpenPart(name);
-  PieceRun run(*part, name, record, work, sizes.piece);
-  return run.Take();
+  bool taken = false;
+  {
+    PieceRun run(*part, name, record, work, sizes.piece);
+    taken = run.Take();
+  }
+  // What the workers freed stays in their threads' malloc arenas, out of reach of the next
+  // part's; returned, it is about 1 MB less at the peak of reading a sheet after its strings.
+  malloc_trim(0);
+  return taken;
 }
 
 }  // namespace velmora::workbook
