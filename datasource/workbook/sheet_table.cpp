@@ -168,21 +168,14 @@ private:
       throw std::runtime_error("表 " + Quoted(name_) + " 太大：超过 " + std::to_string(kMaxTableCells) + " 个单元格");
     }
     static const Value kEmpty;
-    Value written;  // a cell's text written for the builder, in the value's place
-    written.kind = ValueKind::Text;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       if (!held || slots_[i].kind == ValueKind::Null) {
         out_.AppendValue(kEmpty);
         continue;
       }
       if (written_[i] || slots_[i].kind == ValueKind::Text) {
-        const std::string_view text = std::string_view(rowText_).substr(textStart_[i], textLength_[i]);
-        if (written_[i]) {
-          written.bytes = text;
-          out_.AppendValue(written);
-          continue;
-        }
-        slots_[i].bytes = text;
+        slots_[i].kind = ValueKind::Text;  // a value's text written for the builder stands for it
+        slots_[i].bytes = std::string_view(rowText_).substr(textStart_[i], textLength_[i]);
       }
       out_.AppendValue(slots_[i]);
     }

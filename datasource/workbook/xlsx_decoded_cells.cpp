@@ -12,7 +12,6 @@ void XlsxDecodedCells::Add(std::uint32_t row, std::uint32_t column, XlsxCellType
   cell.kind = value_.kind;
   cell.boolean = value_.boolean;
   cell.ownText = false;
-  cell.written = false;
   switch (value_.kind) {
     case ValueKind::Double: cell.real = value_.real; break;
     case ValueKind::DateTime: {
@@ -36,7 +35,6 @@ void XlsxDecodedCells::Add(std::uint32_t row, std::uint32_t column, XlsxCellType
     default: break;
   }
   if (textDates_ != nullptr) {
-    cell.written = true;
     cell.writtenOffset = text_.size();
     AppendValueText(text_, value_, *textDates_);
     cell.writtenSize = static_cast<std::uint32_t>(text_.size() - cell.writtenOffset);
@@ -65,7 +63,7 @@ void XlsxDecodedCells::HandTo(CellSink& sink) const {
         break;
       default: break;
     }
-    if (cell.written) {
+    if (textDates_ != nullptr && cell.kind != ValueKind::Text && cell.kind != ValueKind::Null) {
       sink.CellWithText(cell.row, cell.column, value, std::string_view(text_).substr(cell.writtenOffset, cell.writtenSize));
     } else {
       sink.Cell(cell.row, cell.column, value);

@@ -43,7 +43,7 @@ private:
     ValueKind kind;
     bool boolean;
     bool ownText;  // the text is in text_ (at offset), not a shared string (at pointer)
-    bool written;  // not text, and written as text in text_ (at writtenOffset)
+    // With textDates_, a value other than text is written as text in text_ here too.
     std::uint32_t writtenSize;
     std::size_t writtenOffset;
     union {

@@ -24,8 +24,6 @@ struct PieceStrings {
   }
 };
 
-}  // namespace
-
 class XlsxSharedStringsHandler : public XmlHandler {
 public:
   // Into the table itself, or (`piece` given) into a piece's own strings.
@@ -35,9 +33,6 @@ public:
   void Restart() { inString_ = inPhonetic_ = capture_ = false; }
   // The first `count` strings are read but not kept: they were kept before.
   void PassOver(std::uint64_t count) { passOver_ = count; }
-
-  // Appends a string to the table, its text unescaped already.
-  static void Keep(XlsxSharedStrings& out, std::string_view text) { out.Append(text); }
 
   void Start(std::string_view name, const XmlAttributes&) override {
     if (name == "si") {
@@ -63,7 +58,7 @@ public:
       if (piece_ == nullptr) {
         unescaped_.clear();
         AppendUnescapedText(unescaped_, current_);
-        Keep(out_, unescaped_);
+        out_.Append(unescaped_);
         return;
       }
       AppendUnescapedText(piece_->text, current_);
@@ -86,8 +81,6 @@ private:
   std::string unescaped_;
 };
 
-namespace {
-
 // A large string table parsed in pieces; each piece's strings are appended in order.
 class StringPieces : public XmlPieceWork {
 public:
@@ -106,7 +99,7 @@ public:
     const PieceStrings& strings = pieces_[slot]->strings;
     std::uint32_t begin = 0;
     for (const std::uint32_t end : strings.ends) {
-      XlsxSharedStringsHandler::Keep(out_, std::string_view(strings.text).substr(begin, end - begin));
+      out_.Append(std::string_view(strings.text).substr(begin, end - begin));
       begin = end;
     }
     taken_ += strings.ends.size();

@@ -33,12 +33,14 @@ public:
     return {text_.Data() + begin, LengthOf(index)};
   }
 
+  // Adds the next string, its escapes undone; for the reading of the part. Throws
+  // DamagedWorkbook past 4 GiB of strings in all.
+  void Append(std::string_view text);
+
 private:
-  friend class XlsxSharedStringsHandler;
   static constexpr std::size_t kBlock = 16;
   static constexpr std::uint8_t kLong = 255;
 
-  void Append(std::string_view text);
   std::size_t LengthOf(std::size_t index) const {
     const std::uint8_t length = lengths_[index];
     return length != kLong ? length : LongLength(index);

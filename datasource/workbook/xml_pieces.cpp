@@ -136,7 +136,8 @@ public:
            std::size_t pieceBytes)
       : part_(part), name_(name), record_(record), work_(work) {
     // Made here, so that a failure to make one is the caller's and no thread waits for it.
-    for (std::size_t i = 0; i < WorkerCount(); ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
+    const std::size_t workers = WorkerCount();
+    for (std::size_t i = 0; i < workers; ++i) parsers_.push_back(std::make_unique<XmlPushParser>(name));
     slotCount_ = parsers_.size() + kSpareSlots;
     pieceBytes_ = pieceBytes != 0 ? pieceBytes : std::max(kMinPieceBytes, kBytesInSlots / slotCount_);
     splitter_ = std::thread([this] { Split(); });

@@ -118,10 +118,7 @@ std::unique_ptr<ZipArchive::Part> ZipArchive::OpenPart(std::string_view name) co
 ZipArchive::Part::Part(zip_file* file, std::unique_ptr<DeflatedPart> deflated, std::string name, std::uint64_t declared)
     : file_(file), deflated_(std::move(deflated)), name_(std::move(name)), left_(declared) {}
 
-ZipArchive::Part::~Part() {
-  deflated_.reset();
-  zip_fclose(file_);
-}
+ZipArchive::Part::~Part() { zip_fclose(file_); }
 
 std::size_t ZipArchive::Part::Read(char* into, std::size_t size) {
   // One byte more than is left shows a part that inflates past its declared size.
