@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/snapshot_builder.h"
+#include "readers/text/character_set.h"
 #include "readers/text/record_splitter.h"
 #include "readers/text/text_bytes.h"
 #include "readers/text/text_format.h"
@@ -55,7 +56,7 @@ Reading InPieces(std::string_view text, std::size_t headBytes, std::size_t piece
   const std::string_view rest = text.substr(head.size());
   TextBytes bytes = TextBytes::InMemory(rest, "t.csv");
   CollectedRecords out;
-  const PiecesTaken taken = TakeRecordsInPieces(head, bytes, ',', kColumns, out, pieceBytes);
+  const PiecesTaken taken = TakeRecordsInPieces({head, {}}, bytes, kUtf8, ',', kColumns, out, pieceBytes);
   return {taken, std::move(out.records)};
 }
 

@@ -2,6 +2,8 @@
 #include "readers/text/decoded_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "core/encoding/code_page_text.h"
 #include "core/encoding/utf8.h"
@@ -96,6 +98,24 @@ bool DecodedText::AppendUtf8(std::string& text, std::size_t want) {
   pending_ = AppendUtf8Replacing(text, scratch_);
   text.append(scratch_, scratch_.size() - pending_);
   return true;
+}
+
+bool TurnsToChineseAnsi(TextBytes& bytes) {
+  // A block's end may cut a character: its first bytes are checked again with the next block.
+  constexpr std::size_t kBlock = 64 << 10;
+  constexpr std::size_t kLongestCut = 3;
+  std::string block(kBlock + kLongestCut, '\0');
+  std::size_t carried = 0;
+  for (;;) {
+    const std::size_t got = bytes.Read(block.data() + carried, kBlock);
+    if (got == 0) return false;
+    const std::size_t size = carried + got;
+    const Utf8Check check = CheckUtf8(std::string_view(block).substr(0, size));
+    if (!check.ascii) return false;
+    if (check.invalid) return true;
+    carried = size - check.validLength;
+    std::memmove(block.data(), block.data() + check.validLength, carried);
+  }
 }
 
 bool DecodedText::AppendDecoded(std::string& text, std::size_t want) {
