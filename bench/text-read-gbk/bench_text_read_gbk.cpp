@@ -6,6 +6,8 @@
 // to exit, best of the runs, the two alternating so that a change in the machine's load falls
 // on both. Goal: GBK's wall time <= 1.3 x UTF-8's; the peak is the GBK command's.
 #include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +56,22 @@ void WriteInGbk(const std::string& from, const std::string& to) {
   std::ofstream(to, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
+// Writes the two CSVs where they are missing, in a child process: a command started from this
+// one reports as its peak at least this process's own (posix_spawn's child starts in its
+// memory), and writing the GBK file holds a whole CSV twice over.
+void WriteCsvs(const std::string& utf8Csv, const std::string& gbkCsv) {
+  const pid_t pid = ::fork();
+  if (pid < 0) Fail("cannot fork");
+  if (pid == 0) {
+    velmora::bench::WriteWhenMissing(utf8Csv, [](const std::string& path) { velmora::bench::WriteOrdersCsv(path, kRows); });
+    velmora::bench::WriteWhenMissing(gbkCsv, [&](const std::string& path) { WriteInGbk(utf8Csv, path); });
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("writing the CSVs failed");
+}
+
 Run WritePage(const std::string& command, const fs::path& folder, const std::string& page) {
   const std::string connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.string() +
                                  ";Extended Properties=\"text;HDR=Yes;FMT=Delimited\"";
@@ -75,8 +93,7 @@ int main(int argc, char* argv[]) {
   fs::create_directories(utf8Folder);
   fs::create_directories(gbkFolder);
   const std::string utf8Csv = (utf8Folder / "订单.csv").string(), gbkCsv = (gbkFolder / "订单.csv").string();
-  velmora::bench::WriteWhenMissing(utf8Csv, [](const std::string& path) { velmora::bench::WriteOrdersCsv(path, kRows); });
-  velmora::bench::WriteWhenMissing(gbkCsv, [&](const std::string& path) { WriteInGbk(utf8Csv, path); });
+  WriteCsvs(utf8Csv, gbkCsv);
   const std::string utf8Page = (folder / "utf-8.html").string(), gbkPage = (folder / "gbk.html").string();
 
   Run utf8Best, gbkBest;

@@ -27,8 +27,9 @@ constexpr std::size_t kMaxRunBytes = 16 << 20;
 constexpr std::size_t kCommonFieldBytes = 8;
 constexpr std::size_t kCommonRecordBytes = 32;
 // A piece decoded from an ANSI code page is given room for this many bytes of text a byte:
-// Chinese characters take two bytes in GBK and three in UTF-8.
-constexpr std::size_t kCommonDecodedGrowth = 2;
+// the decoder makes room for the longest a byte may become in UTF-8 before it decodes. Made
+// on the calling thread, as the rest of a slot's room is.
+constexpr std::size_t kDecodedRoom = 4;
 
 class TextPieceJob : public PieceJob {
 public:
@@ -56,7 +57,7 @@ public:
       slot.fields.reserve(pieceBytes_ / kCommonFieldBytes);
       slot.ends.reserve(pieceBytes_ / kCommonRecordBytes);
       slot.stops.reserve(pieceBytes_ / kCommonRecordBytes);
-      if (!decoders_.empty()) slot.decoded.reserve(kCommonDecodedGrowth * slot.bytes.capacity());
+      if (!decoders_.empty()) slot.decoded.reserve(kDecodedRoom * slot.bytes.capacity() + 8);
     }
   }
 
