@@ -243,27 +243,26 @@ void ReadTextTable(TextBytes& bytes, const TextFormat& format, SnapshotBuilder& 
     restRecords.Drop(handed);
     while (restRecords.Next()) writer.TakeRecord(restRecords.Text(), splitter->Fields());
   };
+  const auto backTo = [&](std::uint64_t offset) {
+    bytes.Rewind();
+    return SkipBytes(bytes, offset);
+  };
   if (text.Verbatim()) {
     PiecesTaken taken = inPieces({records.Rest(), {}}, kUtf8);
     if (taken.whole) return;
     // UTF-8 as it stands: the text handed over is the bytes after the mark.
     const std::uint64_t stop = records.Offset() + taken.handed;
-    bytes.Rewind();
-    SkipBytes(bytes, encoding.markLength);
+    backTo(encoding.markLength);
     const bool ascii = !SkipBytes(bytes, stop);
-    if (!encoding.guessed || !ascii || !TurnsToChineseAnsi(bytes)) {
-      bytes.Rewind();
-      SkipBytes(bytes, encoding.markLength + stop);
-      return readOn({kUtf8, 0, encoding.guessed && ascii}, 0);
-    }
-    // The text turns to ANSI where its bytes stop being UTF-8, all before them ASCII: it
-    // reads the same in ANSI from the first record not handed over.
-    bytes.Rewind();
-    SkipBytes(bytes, stop);
+    if (!encoding.guessed || !ascii) return readOn({kUtf8, 0, false}, 0);
+    // Guessed, all before ASCII (and no mark): where the text turns to ANSI, it reads the same
+    // in ANSI from the first record not handed over.
+    const bool turns = TurnsToChineseAnsi(bytes);
+    backTo(stop);
+    if (!turns) return readOn({kUtf8, 0, true}, 0);
     taken = inPieces({}, kChineseAnsi);
     if (taken.whole) return;
-    bytes.Rewind();
-    SkipBytes(bytes, stop);
+    backTo(stop);
     return readOn({kChineseAnsi, 0, false}, taken.handed);
   }
   if (CutsAtLineFeeds(text.CodePage())) {
