@@ -30,6 +30,19 @@ std::size_t AfterLastLineFeed(std::string_view bytes, std::uint32_t codePage) {
 
 }  // namespace
 
+void AppendDecodedLines(CodePageText& decoder, std::string& out, std::string_view bytes) {
+  for (;;) {
+    const std::string_view first = bytes.substr(0, kLinesDecodedAtOnce);
+    const std::size_t cut = bytes.size() > first.size() ? AfterLastLineFeed(first, decoder.CodePage()) : 0;
+    if (cut == 0) {  // the last lines, or one longer than that
+      decoder.Append(out, bytes);
+      return;
+    }
+    decoder.Append(out, bytes.substr(0, cut));
+    bytes.remove_prefix(cut);
+  }
+}
+
 DecodedText::DecodedText(TextBytes& bytes, TextEncoding encoding, bool decode)
     : bytes_(bytes), codePage_(encoding.codePage), passThrough_(!decode && !IsUnicode(encoding.codePage)),
       guessed_(encoding.guessed) {
@@ -133,7 +146,7 @@ bool DecodedText::AppendDecoded(std::string& text, std::size_t want) {
     ended_ = true;
     return false;
   }
-  decoder_->Append(text, std::string_view(raw_).substr(0, cut));
+  AppendDecodedLines(*decoder_, text, std::string_view(raw_).substr(0, cut));
   raw_.erase(0, cut);
   return true;
 }

@@ -60,6 +60,14 @@ private:
   bool ended_ = false;
 };
 
+// Bytes of whole lines in a code page other than UTF-8 appended to `out` decoded, a few lines
+// at a time: the decoder makes room for four bytes of text a byte before it decodes, which for
+// a block of a megabyte held whole is four megabytes more than its text. So the room asked for
+// past the text is at most kDecodingRoom (a line longer than kLinesDecodedAtOnce excepted).
+inline constexpr std::size_t kLinesDecodedAtOnce = 16 << 10;
+inline constexpr std::size_t kDecodingRoom = 4 * kLinesDecodedAtOnce + 8;
+void AppendDecodedLines(CodePageText& decoder, std::string& out, std::string_view bytes);
+
 // Whether a text guessed to be UTF-8, all of it ASCII up to the next byte of `bytes`, turns
 // to the Chinese ANSI code page as DecodedText reads it on: its first byte that is not ASCII
 // starts no UTF-8 sequence (one cut off by the end is U+FFFD, not a turn). Reads up to there.

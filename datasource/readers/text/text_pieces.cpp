@@ -13,6 +13,7 @@
 #include "core/encoding/utf8.h"
 #include "core/piece_pipeline.h"
 #include "readers/text/character_set.h"
+#include "readers/text/decoded_text.h"
 #include "readers/text/text_bytes.h"
 
 namespace velmora::text {
@@ -26,10 +27,10 @@ constexpr std::size_t kMaxRunBytes = 16 << 20;
 // this many; more of them grow it.
 constexpr std::size_t kCommonFieldBytes = 8;
 constexpr std::size_t kCommonRecordBytes = 32;
-// A piece decoded from an ANSI code page is given room for this many bytes of text a byte:
-// the decoder makes room for the longest a byte may become in UTF-8 before it decodes. Made
-// on the calling thread, as the rest of a slot's room is.
-constexpr std::size_t kDecodedRoom = 4;
+// A piece decoded from an ANSI code page is given room for this many bytes of text a byte
+// (Chinese characters take two bytes in GBK and three in UTF-8, Cyrillic one and two) and for
+// what its decoder asks for besides.
+constexpr std::size_t kCommonDecodedGrowth = 2;
 
 class TextPieceJob : public PieceJob {
 public:
@@ -37,11 +38,13 @@ public:
                RecordTaker& taker, std::size_t workers, std::size_t pieceBytes)
       : bytes_(bytes), taker_(taker), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
         takerSplitter_(delimiter, columns) {
-    // UTF-8 text is its bytes: the head is checked again with the first piece.
+    // UTF-8 text is its bytes: the head is checked again with the first piece. Decoded text
+    // is taken as a record not yet ended, split with the first piece on the calling thread.
     if (codePage == kUtf8) {
       carry_.assign(start.head).append(start.undecoded);
     } else {
-      head_ = start.head;
+      pending_.assign(start.head);
+      taken_ = start.head.size();
       carry_.assign(start.undecoded);
     }
     for (std::size_t w = 0; w < workers; ++w) {
@@ -57,7 +60,7 @@ public:
       slot.fields.reserve(pieceBytes_ / kCommonFieldBytes);
       slot.ends.reserve(pieceBytes_ / kCommonRecordBytes);
       slot.stops.reserve(pieceBytes_ / kCommonRecordBytes);
-      if (!decoders_.empty()) slot.decoded.reserve(kDecodedRoom * slot.bytes.capacity() + 8);
+      if (!decoders_.empty()) slot.decoded.reserve(kCommonDecodedGrowth * slot.bytes.capacity() + kDecodingRoom);
     }
   }
 
@@ -93,7 +96,7 @@ public:
   }
 
   // A worker: the piece checked as UTF-8 or decoded, then split as if a record began with it.
-  bool WorkPiece(std::size_t s, std::size_t k, std::size_t worker) override {
+  bool WorkPiece(std::size_t s, std::size_t, std::size_t worker) override {
     Slot& slot = slots_[s];
     slot.fields.clear();
     slot.ends.clear();
@@ -102,8 +105,8 @@ public:
       if (!IsUtf8(slot.bytes)) return false;
       slot.text = slot.bytes;
     } else {
-      slot.decoded.assign(k == 0 ? head_ : std::string_view());
-      decoders_[worker]->Append(slot.decoded, slot.bytes);
+      slot.decoded.clear();
+      AppendDecodedLines(*decoders_[worker], slot.decoded, slot.bytes);
       slot.text = slot.decoded;
     }
     const std::string_view text = slot.text;
@@ -127,8 +130,9 @@ public:
     taken_ += text.size();
     std::size_t record = 0;  // the first of the worker's records that the text holds as it split them
     if (!pending_.empty()) {
-      // The piece began inside a record (the cut fell after a quoted line break): its records
-      // are split again from that one's start until one ends where one of the worker's ends.
+      // The piece began inside a record (the cut fell after a quoted line break), or comes
+      // after the decoded head: its records are split again from that one's start until one
+      // ends where one of the worker's ends.
       // Splitting from a record's start is the same whoever does it, so from there on the
       // worker's records are the text's.
       const std::size_t before = pending_.size();
@@ -200,16 +204,14 @@ private:
   TextBytes& bytes_;
   RecordTaker& taker_;
   const std::size_t pieceBytes_;
-  // Decoded text before the first piece's bytes (none in UTF-8).
-  std::string_view head_;
   // The filling thread's: the bytes after the last cut.
   std::string carry_;
   std::array<Slot, kMaxPieceSlots> slots_;
   // Each worker's own: a decoder holds its converter's state while it works.
   std::vector<std::unique_ptr<DelimitedSplitter>> splitters_;
   std::vector<std::unique_ptr<CodePageText>> decoders_;
-  // The calling thread's: the text of a record not yet ended, the text of the pieces taken,
-  // and of it the bytes handed over.
+  // The calling thread's: the text of a record not yet ended, the text of the head and the
+  // pieces taken, and of it the bytes handed over.
   DelimitedSplitter takerSplitter_;
   std::string pending_;
   std::uint64_t taken_ = 0;
