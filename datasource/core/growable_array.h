@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "core/out_of_memory.h"
+#include "core/released_blocks.h"
 
 namespace velmora {
 
@@ -28,12 +30,15 @@ namespace velmora {
 // wherever mremap moves it: only then can the kernel back it with huge pages. Otherwise every
 // 4 KB page is a fault of its own; on a virtual machine that made filling 54 MB take about
 // 100 ms instead of 10.
+// A released mapping goes to ReleasedBlocks, and a mapping is first sought there: the next table
+// takes pages the last one faulted in. Such pages hold old bytes (or zeros, where the kernel
+// took them back); nothing past Size() is ever read, so neither shows.
 // Memory the system refuses is thrown as AllocationRefused, with the bytes asked for.
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T>);
   static constexpr std::size_t kMapBytes = 64 * 1024;
-  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  static constexpr std::size_t kHugePage = ReleasedBlocks::kHugePage;
 
 public:
   GrowableArray() = default;
@@ -135,10 +140,22 @@ private:
 
   void Release() {
     if (mapped_) {
-      ::munmap(data_, capacity_ * sizeof(T));
+      ReleasedBlocks::Process().Keep(data_, MappedBytes());
     } else {
       std::free(data_);
     }
+  }
+
+  std::size_t MappedBytes() const { return mapped_ ? PageRounded(capacity_ * sizeof(T)) : 0; }
+
+  // Moves the values into `place`, a mapping of at least `bytes`, giving up the block they
+  // were in.
+  void MoveTo(void* place, std::size_t bytes) {
+    if (size_ != 0) std::memcpy(place, data_, size_ * sizeof(T));
+    Release();
+    data_ = static_cast<T*>(place);
+    capacity_ = bytes / sizeof(T);
+    mapped_ = true;
   }
 
   // Fresh memory of `bytes` starting on a huge-page boundary: a larger mapping with its ends
@@ -164,29 +181,48 @@ private:
     std::size_t next = capacity_ < 1024 ? 1024 : capacity_ + capacity_ / 2;
     if (next < wanted) next = wanted;
     if (next > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
-    std::size_t bytes = next * sizeof(T);
-    if (bytes < kMapBytes) {
-      void* grown = std::realloc(data_, bytes);
-      if (!grown) throw AllocationRefused(bytes);
-      data_ = static_cast<T*>(grown);
-    } else {
-      bytes = bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage;
-      void* place = MapAligned(bytes);
-      void* grown = mapped_ ? ::mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place)
-                            : place;
-      if (grown == MAP_FAILED) {
-        ::munmap(place, bytes);
-        throw AllocationRefused(bytes);
-      }
-      ::madvise(grown, bytes, MADV_HUGEPAGE);
-      if (!mapped_) {
-        if (size_ != 0) std::memcpy(grown, data_, size_ * sizeof(T));
-        std::free(data_);
-        mapped_ = true;
-      }
-      data_ = static_cast<T*>(grown);
+    const std::size_t bytes = next * sizeof(T);
+    if (bytes >= kMapBytes) {
+      return GrowMapped(bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage);
     }
+    void* grown = std::realloc(data_, bytes);
+    if (!grown) throw AllocationRefused(bytes);
+    data_ = static_cast<T*>(grown);
     capacity_ = bytes / sizeof(T);
+  }
+
+  // Kept pages first: the block right behind this one, without moving; then any kept block
+  // large enough, copying into it. Only then fresh pages, moved onto with mremap so that
+  // nothing is copied.
+  void GrowMapped(std::size_t bytes) {
+    ReleasedBlocks& blocks = ReleasedBlocks::Process();
+    const std::size_t held = MappedBytes();
+    if (mapped_) {
+      if (const std::size_t added = blocks.TakeFollowing(reinterpret_cast<unsigned char*>(data_) + held, bytes - held)) {
+        capacity_ = (held + added) / sizeof(T);
+        return;
+      }
+    }
+    if (const ReleasedBlocks::Block kept = blocks.Take(bytes); kept.start != nullptr) {
+      MoveTo(kept.start, kept.bytes);
+      return;
+    }
+    void* place = MapAligned(bytes);
+    // Kept blocks beside fresh pages would raise the peak by what they hold.
+    blocks.YieldTo(bytes - held);
+    void* grown = mapped_ ? ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place) : MAP_FAILED;
+    if (grown != MAP_FAILED) {
+      data_ = static_cast<T*>(grown);
+      capacity_ = bytes / sizeof(T);
+    } else if (!mapped_ || errno == EFAULT) {
+      // (EFAULT: the block spans two mappings, kept blocks joined again, which mremap cannot
+      // move.)
+      MoveTo(place, bytes);
+    } else {
+      ::munmap(place, bytes);
+      throw AllocationRefused(bytes);
+    }
+    ::madvise(data_, bytes, MADV_HUGEPAGE);
   }
 
   T* data_ = nullptr;

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mappings of released arrays, kept for the next arrays so that their pages need no fresh faults.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+
+namespace velmora {
+
+// Released anonymous mappings kept for the arrays that come next. A fresh page costs a fault
+// and the kernel clearing it (on a virtual machine about 2 ms per MB: 0.3 s of the 0.5 s that
+// reading a 200 MB table took); a kept one is already the process's, so a table opened after
+// another takes the pages the last one left.
+//
+// A kept block is MADV_FREEd: the kernel may take its pages back under memory pressure, and a
+// page it took reads as zeros when next touched. Arrays only read what they wrote, so neither
+// the old bytes nor the zeros are ever seen.
+//
+// Every block starts on a huge-page boundary and is cut only at huge-page boundaries, so the
+// pieces keep the alignment the kernel needs to back them with huge pages.
+//
+// Bounds: at most kMaxBlocks blocks and `boundBytes` in all, the smallest dropped first; and
+// when an array has to map fresh memory because no kept block fits, as many kept bytes are
+// unmapped, so that keeping never adds to the peak a table would reach without it.
+class ReleasedBlocks {
+public:
+  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  static constexpr std::size_t kMaxBlocks = 16;
+
+  struct Block {
+    void* start = nullptr;
+    std::size_t bytes = 0;
+  };
+
+  explicit ReleasedBlocks(std::size_t boundBytes) : bound_(boundBytes) {}
+  ~ReleasedBlocks();
+  ReleasedBlocks(const ReleasedBlocks&) = delete;
+  ReleasedBlocks& operator=(const ReleasedBlocks&) = delete;
+
+  // The process's blocks, bound to a quarter of the machine's memory. Never destroyed: arrays
+  // in static storage are released after every destructor could have run.
+  static ReleasedBlocks& Process();
+
+  // Keeps [start, start + bytes), a mapping no array uses any more (start on a huge-page
+  // boundary, bytes whole pages), or unmaps it when the bounds leave no room.
+  void Keep(void* start, std::size_t bytes);
+  // A kept block of at least `bytes`, now the caller's; {} when none is that large. A larger
+  // block is cut: the caller gets its front, rounded up to whole huge pages.
+  Block Take(std::size_t bytes);
+  // Takes at least `bytes` from the front of the kept block that begins at `end`, where a
+  // caller's block ends; returns how many it took, 0 when no kept block begins there or it is
+  // too small.
+  std::size_t TakeFollowing(void* end, std::size_t bytes);
+  // Fresh memory of `bytes` has just been mapped: unmaps kept blocks of at least as many bytes
+  // (all of them when they hold less), the smallest first.
+  void YieldTo(std::size_t bytes);
+
+  std::size_t KeptBytes() const;
+  std::size_t KeptBlocks() const;
+  std::size_t BoundBytes() const { return bound_; }
+
+private:
+  struct Kept {
+    unsigned char* start;
+    std::size_t bytes;
+    // Cut from behind a block that was taken: the taker may want to grow into it, so other
+    // takers come here only when nothing else fits.
+    bool followsTaken;
+  };
+  // Unmapped after the lock is let go: unmapping hundreds of megabytes takes milliseconds
+  // other threads need not wait for.
+  using Dropped = std::array<Block, kMaxBlocks + 1>;
+
+  void Remove(std::size_t index);
+  // Moves the smallest block into dropped[count++]; returns its bytes.
+  std::size_t DropSmallest(Dropped& dropped, std::size_t& count);
+
+  mutable std::mutex mutex_;
+  std::array<Kept, kMaxBlocks + 1> kept_{};
+  std::size_t count_ = 0;
+  std::size_t keptBytes_ = 0;
+  const std::size_t bound_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/released_blocks.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+constexpr std::size_t kMb = 1024 * 1024;
+constexpr std::size_t kHuge = ReleasedBlocks::kHugePage;
+
+// A mapping of `bytes` on a huge-page boundary, as an array's is. The spare pages behind it
+// stay mapped (never touched, so they cost no memory): two blocks never lie side by side and
+// join, which would blur what each case keeps.
+void* MapBlock(std::size_t bytes) {
+  void* mapped = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* start = static_cast<unsigned char*>(mapped);
+  const std::size_t lead = (kHuge - reinterpret_cast<std::uintptr_t>(start) % kHuge) % kHuge;
+  if (lead != 0) ::munmap(start, lead);
+  return start + lead;
+}
+
+bool HugeAligned(const void* at) { return reinterpret_cast<std::uintptr_t>(at) % kHuge == 0; }
+
+// Whatever is kept, in whatever order: never more than the bound in bytes or blocks, and what
+// goes first is the smallest, so the largest kept block can still be taken whole.
+TEST(ReleasedBlocks, KeepsWithinItsBoundsDroppingTheSmallestFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> megabytes;  // kept in this order
+    std::size_t boundMb;
+    std::size_t largestKeptMb;  // can be taken whole afterwards; 0: nothing kept
+  };
+  const Case cases[] = {
+      {"bytes over the bound", {4, 6, 2, 8, 4}, 16, 8},
+      {"one block larger than the bound", {2, 40, 4}, 16, 4},
+      {"more blocks than it keeps", std::vector<std::size_t>(ReleasedBlocks::kMaxBlocks + 5, 2), 1024, 2},
+      {"the last block the largest", {2, 2, 2, 2, 12}, 14, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleasedBlocks blocks(c.boundMb * kMb);
+    for (const std::size_t mb : c.megabytes) {
+      void* start = MapBlock(mb * kMb);
+      ASSERT_NE(start, nullptr);
+      blocks.Keep(start, mb * kMb);
+      EXPECT_LE(blocks.KeptBytes(), blocks.BoundBytes());
+      EXPECT_LE(blocks.KeptBlocks(), ReleasedBlocks::kMaxBlocks);
+    }
+    const ReleasedBlocks::Block largest = blocks.Take(c.largestKeptMb * kMb);
+    EXPECT_EQ(largest.bytes, c.largestKeptMb * kMb);
+    if (largest.start != nullptr) ::munmap(largest.start, largest.bytes);
+  }
+}
+
+// A block larger than asked is cut on a huge-page boundary: the taker gets the front, the rest
+// stays kept, aligned, and is where the taker grows into; the two halves kept again join, and
+// the whole can be taken once more.
+TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
+  ReleasedBlocks blocks(1024 * kMb);
+  void* whole = MapBlock(32 * kMb);
+  ASSERT_NE(whole, nullptr);
+  blocks.Keep(whole, 32 * kMb);
+
+  const ReleasedBlocks::Block front = blocks.Take(100 * 1024);
+  EXPECT_EQ(front.start, whole);
+  EXPECT_EQ(front.bytes, kHuge);
+  EXPECT_EQ(blocks.KeptBytes(), 32 * kMb - kHuge);
+
+  auto* const end = static_cast<unsigned char*>(front.start) + front.bytes;
+  EXPECT_EQ(blocks.TakeFollowing(end, 31 * kMb), 0u) << "less is kept there than was asked";
+  const std::size_t added = blocks.TakeFollowing(end, 3 * kMb);
+  EXPECT_EQ(added, 4 * kMb);
+  EXPECT_TRUE(HugeAligned(end + added));
+  EXPECT_EQ(blocks.TakeFollowing(end, kMb), 0u) << "nothing is kept where the taken part ends any more";
+
+  blocks.Keep(front.start, front.bytes + added);
+  EXPECT_EQ(blocks.KeptBlocks(), 1u);
+  const ReleasedBlocks::Block again = blocks.Take(32 * kMb);
+  EXPECT_EQ(again.start, whole);
+  EXPECT_EQ(again.bytes, 32 * kMb);
+  ::munmap(again.start, again.bytes);
+}
+
+// A taker prefers a block nobody grows into over the rest of one that was cut for another
+// array, even a closer fit: that array would otherwise have to copy and leave its block behind.
+TEST(ReleasedBlocks, LeavesTheRestOfACutBlockToItsTaker) {
+  ReleasedBlocks blocks(1024 * kMb);
+  void* large = MapBlock(64 * kMb);
+  void* small = MapBlock(8 * kMb);
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(small, nullptr);
+  blocks.Keep(large, 64 * kMb);
+  blocks.Keep(small, 8 * kMb);
+  const ReleasedBlocks::Block first = blocks.Take(kMb);  // the closest fit: the front of `small`
+  ASSERT_EQ(first.start, small);
+  const ReleasedBlocks::Block second = blocks.Take(kMb);
+  EXPECT_EQ(second.start, large);
+  ::munmap(first.start, first.bytes);
+  ::munmap(second.start, second.bytes);
+}
+
+// Fresh memory mapped beside kept blocks: at least as many kept bytes go, the smallest first.
+TEST(ReleasedBlocks, YieldsAsManyBytesAsWereMappedFresh) {
+  struct Case {
+    std::size_t freshMb;
+    std::size_t keptAfterMb;
+  };
+  const Case cases[] = {{0, 14}, {1, 12}, {2, 12}, {3, 8}, {6, 8}, {7, 0}, {100, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freshMb);
+    ReleasedBlocks blocks(1024 * kMb);
+    for (const std::size_t mb : {2, 4, 8}) blocks.Keep(MapBlock(mb * kMb), mb * kMb);
+    blocks.YieldTo(c.freshMb * kMb);
+    EXPECT_EQ(blocks.KeptBytes(), c.keptAfterMb * kMb);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
