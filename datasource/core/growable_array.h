@@ -183,7 +183,8 @@ private:
     if (next > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
     const std::size_t bytes = next * sizeof(T);
     if (bytes >= kMapBytes) {
-      return GrowMapped(bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage);
+      return GrowMapped(wanted * sizeof(T),
+                        bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage);
     }
     void* grown = std::realloc(data_, bytes);
     if (!grown) throw AllocationRefused(bytes);
@@ -191,14 +192,16 @@ private:
     capacity_ = bytes / sizeof(T);
   }
 
-  // Kept pages first: the block right behind this one, without moving; then any kept block
-  // large enough, copying into it. Only then fresh pages, moved onto with mremap so that
+  // Room for at least `needed` bytes, `bytes` if it comes fresh. Kept pages first: the block
+  // right behind this one, without moving, even when it holds less than `bytes`; then any kept
+  // block of `bytes`, copying into it. Only then fresh pages, moved onto with mremap so that
   // nothing is copied.
-  void GrowMapped(std::size_t bytes) {
+  void GrowMapped(std::size_t needed, std::size_t bytes) {
     ReleasedBlocks& blocks = ReleasedBlocks::Process();
     const std::size_t held = MappedBytes();
     if (mapped_) {
-      if (const std::size_t added = blocks.TakeFollowing(reinterpret_cast<unsigned char*>(data_) + held, bytes - held)) {
+      auto* const end = reinterpret_cast<unsigned char*>(data_) + held;
+      if (const std::size_t added = blocks.TakeFollowing(end, needed > held ? needed - held : 0, bytes - held)) {
         capacity_ = (held + added) / sizeof(T);
         return;
       }

@@ -71,43 +71,35 @@ ReleasedBlocks::Block ReleasedBlocks::Take(std::size_t bytes) {
     const Kept& kept = kept_[i];
     if (kept.bytes < bytes) continue;
     if (best == count_ || kept.followsTaken < kept_[best].followsTaken ||
-        (kept.followsTaken == kept_[best].followsTaken && kept.bytes < kept_[best].bytes)) {
+        (kept.followsTaken == kept_[best].followsTaken && kept.bytes > kept_[best].bytes)) {
       best = i;
     }
   }
   if (best == count_) return {};
-  Kept& kept = kept_[best];
-  const std::size_t taken = HugePagesUp(bytes);
-  Block block{kept.start, kept.bytes};
-  if (taken < kept.bytes) {
-    block.bytes = taken;
-    kept = {kept.start + taken, kept.bytes - taken, true};
-    keptBytes_ -= taken;
-  } else {
-    Remove(best);
-  }
-  return block;
+  void* const start = kept_[best].start;
+  return {start, TakeFront(best, bytes)};
 }
 
-std::size_t ReleasedBlocks::TakeFollowing(void* end, std::size_t bytes) {
-  auto* const at = static_cast<unsigned char*>(end);
+std::size_t ReleasedBlocks::TakeFollowing(void* end, std::size_t needed, std::size_t wanted) {
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < count_; ++i) {
-    Kept& kept = kept_[i];
-    if (kept.start != at) continue;
-    if (kept.bytes < bytes) return 0;
-    // What stays kept begins on a huge-page boundary, as every kept block does.
-    const std::size_t taken = HugePagesUp(bytes);
-    if (taken < kept.bytes) {
-      kept = {kept.start + taken, kept.bytes - taken, true};
-      keptBytes_ -= taken;
-      return taken;
-    }
-    const std::size_t whole = kept.bytes;
-    Remove(i);
-    return whole;
+    if (kept_[i].start == end) return kept_[i].bytes < needed ? 0 : TakeFront(i, wanted);
   }
   return 0;
+}
+
+std::size_t ReleasedBlocks::TakeFront(std::size_t index, std::size_t bytes) {
+  Kept& kept = kept_[index];
+  // What stays kept begins on a huge-page boundary, as every kept block does.
+  const std::size_t taken = HugePagesUp(bytes);
+  if (taken >= kept.bytes) {
+    const std::size_t whole = kept.bytes;
+    Remove(index);
+    return whole;
+  }
+  kept = {kept.start + taken, kept.bytes - taken, true};
+  keptBytes_ -= taken;
+  return taken;
 }
 
 void ReleasedBlocks::YieldTo(std::size_t bytes) {

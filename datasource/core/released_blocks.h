@@ -45,13 +45,14 @@ public:
   // Keeps [start, start + bytes), a mapping no array uses any more (start on a huge-page
   // boundary, bytes whole pages), or unmaps it when the bounds leave no room.
   void Keep(void* start, std::size_t bytes);
-  // A kept block of at least `bytes`, now the caller's; {} when none is that large. A larger
-  // block is cut: the caller gets its front, rounded up to whole huge pages.
+  // The front of the largest kept block, `bytes` rounded up to whole huge pages, or all of it
+  // when it holds no more; {} when no block holds `bytes`. The largest: the array that needs a
+  // mapping first is mostly the one growing fastest, and grows on into the rest of the block.
   Block Take(std::size_t bytes);
-  // Takes at least `bytes` from the front of the kept block that begins at `end`, where a
-  // caller's block ends; returns how many it took, 0 when no kept block begins there or it is
-  // too small.
-  std::size_t TakeFollowing(void* end, std::size_t bytes);
+  // Takes from the front of the kept block that begins at `end`, where a caller's block ends:
+  // `wanted` bytes rounded up to whole huge pages, or all of it when it holds no more, but
+  // nothing when it holds less than `needed`. Returns how many bytes it took.
+  std::size_t TakeFollowing(void* end, std::size_t needed, std::size_t wanted);
   // Fresh memory of `bytes` has just been mapped: unmaps kept blocks of at least as many bytes
   // (all of them when they hold less), the smallest first.
   void YieldTo(std::size_t bytes);
@@ -65,7 +66,7 @@ private:
     unsigned char* start;
     std::size_t bytes;
     // Cut from behind a block that was taken: the taker may want to grow into it, so other
-    // takers come here only when nothing else fits.
+    // takers come here only when no other block fits.
     bool followsTaken;
   };
   // Unmapped after the lock is let go: unmapping hundreds of megabytes takes milliseconds
@@ -73,6 +74,9 @@ private:
   using Dropped = std::array<Block, kMaxBlocks + 1>;
 
   void Remove(std::size_t index);
+  // Takes `bytes` rounded up to whole huge pages from the front of kept_[index], or all of it
+  // when it holds no more; returns how many it took.
+  std::size_t TakeFront(std::size_t index, std::size_t bytes);
   // Moves the smallest block into dropped[count++]; returns its bytes.
   std::size_t DropSmallest(Dropped& dropped, std::size_t& count);
 

@@ -68,35 +68,40 @@ struct Range {
   bool Holds(const void* at) const { return at >= begin && at < end; }
 };
 
-// Blocks other arrays left behind, full of their bytes: an array growing through them (taking
-// the front of one, growing into the rest of it, copying into the next, then onto fresh
-// pages) holds exactly what it appended.
+// Blocks other arrays left behind, full of their bytes: two arrays growing side by side through
+// them (taking the front of one, growing into the rest of it, copying into another when the
+// other array took that rest) hold exactly what they appended, and every place they moved to
+// is a block left behind.
 TEST(GrowableArray, GrowsThroughBlocksThatHeldOtherBytes) {
   ReleasedBlocks::Process().YieldTo(SIZE_MAX);
   std::vector<Range> left;
   {
     GrowableArray<char> old[3];
-    const std::size_t megabytes[] = {3, 9, 40};
+    const std::size_t megabytes[] = {4, 10, 40};
     for (int i = 0; i < 3; ++i) {
       Fill(old[i], '\xEE', megabytes[i] * kMb);
       left.push_back({old[i].Data(), old[i].Data() + old[i].Size()});
     }
   }
-  ASSERT_GE(ReleasedBlocks::Process().KeptBytes(), 52 * kMb);
+  ASSERT_EQ(ReleasedBlocks::Process().KeptBytes(), 54 * kMb);
 
-  GrowableArray<std::uint64_t> values;
-  std::size_t reusedGrowths = 0;
-  const std::uint64_t* was = nullptr;
-  for (std::size_t step = 0; step < 64; ++step) {
-    AppendMarked(values, 1, 128 * 1024);
-    if (values.Data() != was) {
-      was = values.Data();
-      for (const Range& range : left) reusedGrowths += range.Holds(was);
+  GrowableArray<std::uint64_t> arrays[2];
+  const std::uint64_t* was[2] = {};
+  int moves = 0;
+  for (std::size_t step = 0; step < 96; ++step) {
+    for (int a = 0; a < 2; ++a) {
+      if (a == 1 && step % 2 == 1) continue;  // the second grows half as fast
+      AppendMarked(arrays[a], 1 + a, 32 * 1024);
+      if (arrays[a].Data() == was[a]) continue;
+      was[a] = arrays[a].Data();
+      ++moves;
+      EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const Range& range) { return range.Holds(was[a]); }))
+          << "array " << a << " moved onto fresh pages at step " << step;
     }
   }
-  EXPECT_GE(reusedGrowths, 2u) << "the array never moved into a block left behind";
-  ASSERT_EQ(values.Size(), 64u * 128 * 1024);
-  EXPECT_EQ(FirstUnmarked(values, 1), values.Size());
+  // Each array's first mapping, and at least one move of a mapped array.
+  EXPECT_GE(moves, 3) << "the arrays never copied from one kept block into another";
+  for (int a = 0; a < 2; ++a) EXPECT_EQ(FirstUnmarked(arrays[a], 1 + a), arrays[a].Size()) << "array " << a;
 }
 
 // Pages of a kept block are MADV_FREEd; where the kernel took them back they come back as zeros

@@ -60,8 +60,8 @@ TEST(ReleasedBlocks, KeepsWithinItsBoundsDroppingTheSmallestFirst) {
 }
 
 // A block larger than asked is cut on a huge-page boundary: the taker gets the front, the rest
-// stays kept, aligned, and is where the taker grows into; the two halves kept again join, and
-// the whole can be taken once more.
+// stays kept, aligned, and is where the taker grows into, as far as it reaches; the pieces kept
+// again join, and the whole can be taken once more.
 TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
   ReleasedBlocks blocks(1024 * kMb);
   void* whole = MapBlock(32 * kMb);
@@ -74,13 +74,18 @@ TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
   EXPECT_EQ(blocks.KeptBytes(), 32 * kMb - kHuge);
 
   auto* const end = static_cast<unsigned char*>(front.start) + front.bytes;
-  EXPECT_EQ(blocks.TakeFollowing(end, 31 * kMb), 0u) << "less is kept there than was asked";
-  const std::size_t added = blocks.TakeFollowing(end, 3 * kMb);
+  EXPECT_EQ(blocks.TakeFollowing(end, 31 * kMb, 31 * kMb), 0u) << "less is kept there than is needed";
+  const std::size_t added = blocks.TakeFollowing(end, kMb, 3 * kMb);
   EXPECT_EQ(added, 4 * kMb);
   EXPECT_TRUE(HugeAligned(end + added));
-  EXPECT_EQ(blocks.TakeFollowing(end, kMb), 0u) << "nothing is kept where the taken part ends any more";
+  EXPECT_EQ(blocks.TakeFollowing(end, kMb, kMb), 0u) << "nothing is kept where the taken part ends any more";
+  const std::size_t rest = blocks.TakeFollowing(end + added, 20 * kMb, 40 * kMb);
+  EXPECT_EQ(rest, 26 * kMb) << "all that is left, short of what was wanted but more than needed";
+  EXPECT_EQ(blocks.KeptBlocks(), 0u);
 
-  blocks.Keep(front.start, front.bytes + added);
+  blocks.Keep(end + added, rest);
+  blocks.Keep(front.start, front.bytes);
+  blocks.Keep(end, added);
   EXPECT_EQ(blocks.KeptBlocks(), 1u);
   const ReleasedBlocks::Block again = blocks.Take(32 * kMb);
   EXPECT_EQ(again.start, whole);
@@ -88,20 +93,21 @@ TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
   ::munmap(again.start, again.bytes);
 }
 
-// A taker prefers a block nobody grows into over the rest of one that was cut for another
-// array, even a closer fit: that array would otherwise have to copy and leave its block behind.
+// The first taker gets the front of the largest block. The next prefers a block nobody grows
+// into over the rest of that one, even a larger rest: the first would otherwise have to copy
+// and leave its block behind.
 TEST(ReleasedBlocks, LeavesTheRestOfACutBlockToItsTaker) {
   ReleasedBlocks blocks(1024 * kMb);
   void* large = MapBlock(64 * kMb);
   void* small = MapBlock(8 * kMb);
   ASSERT_NE(large, nullptr);
   ASSERT_NE(small, nullptr);
-  blocks.Keep(large, 64 * kMb);
   blocks.Keep(small, 8 * kMb);
-  const ReleasedBlocks::Block first = blocks.Take(kMb);  // the closest fit: the front of `small`
-  ASSERT_EQ(first.start, small);
+  blocks.Keep(large, 64 * kMb);
+  const ReleasedBlocks::Block first = blocks.Take(kMb);
+  EXPECT_EQ(first.start, large);
   const ReleasedBlocks::Block second = blocks.Take(kMb);
-  EXPECT_EQ(second.start, large);
+  EXPECT_EQ(second.start, small);
   ::munmap(first.start, first.bytes);
   ::munmap(second.start, second.bytes);
 }
