@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
                         ";Extended Properties=\"text;HDR=Yes;FMT=Delimited\"";
   cn.Open();
   Open(cn, "warm#csv");
-  ReleasedBlocks::Process().YieldTo(SIZE_MAX);
+  ReleasedBlocks::Process().DropAll();
 
   const double before = bench::ResidentMb();
   bench::ResetPeakResident();
@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
   double firstPeakMb = 0;
   for (int i = 0; i < openings; ++i) {
     const bool fresh = i == 0 || i % 2 == 0;
-    if (fresh) ReleasedBlocks::Process().YieldTo(SIZE_MAX);
+    if (fresh) ReleasedBlocks::Process().DropAll();
     std::this_thread::sleep_for(kPause);
     runs.push_back(Open(cn, "orders#csv"));
     runs.back().fresh = fresh;

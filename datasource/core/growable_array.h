@@ -37,6 +37,8 @@ namespace velmora {
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T>);
+  // So that a mapping of whole pages holds whole values: capacity * sizeof(T) is its length.
+  static_assert(sizeof(T) <= 4096 && (sizeof(T) & (sizeof(T) - 1)) == 0);
   static constexpr std::size_t kMapBytes = 64 * 1024;
   static constexpr std::size_t kHugePage = ReleasedBlocks::kHugePage;
 
@@ -146,7 +148,7 @@ private:
     }
   }
 
-  std::size_t MappedBytes() const { return mapped_ ? PageRounded(capacity_ * sizeof(T)) : 0; }
+  std::size_t MappedBytes() const { return mapped_ ? capacity_ * sizeof(T) : 0; }
 
   // Moves the values into `place`, a mapping of at least `bytes`, giving up the block they
   // were in.
@@ -192,27 +194,27 @@ private:
     capacity_ = bytes / sizeof(T);
   }
 
-  // Room for at least `needed` bytes, `bytes` if it comes fresh. Kept pages first: the block
-  // right behind this one, without moving, even when it holds less than `bytes`; then any kept
-  // block of `bytes`, copying into it. Only then fresh pages, moved onto with mremap so that
-  // nothing is copied.
+  // Room for at least `needed` bytes, `bytes` if it comes fresh. Kept pages first (only what
+  // is needed: they are resident already): the block right behind this one, without moving;
+  // then any kept block, copying into it. Only then fresh pages, moved onto with mremap so
+  // that nothing is copied.
   void GrowMapped(std::size_t needed, std::size_t bytes) {
     ReleasedBlocks& blocks = ReleasedBlocks::Process();
     const std::size_t held = MappedBytes();
     if (mapped_) {
       auto* const end = reinterpret_cast<unsigned char*>(data_) + held;
-      if (const std::size_t added = blocks.TakeFollowing(end, needed > held ? needed - held : 0, bytes - held)) {
+      if (const std::size_t added = blocks.TakeFollowing(end, needed - held)) {
         capacity_ = (held + added) / sizeof(T);
         return;
       }
     }
-    if (const ReleasedBlocks::Block kept = blocks.Take(bytes); kept.start != nullptr) {
+    if (const ReleasedBlocks::Block kept = blocks.Take(needed); kept.start != nullptr) {
       MoveTo(kept.start, kept.bytes);
       return;
     }
     void* place = MapAligned(bytes);
     // Kept blocks beside fresh pages would raise the peak by what they hold.
-    blocks.YieldTo(bytes - held);
+    blocks.DropAll();
     void* grown = mapped_ ? ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place) : MAP_FAILED;
     if (grown != MAP_FAILED) {
       data_ = static_cast<T*>(grown);

@@ -80,10 +80,10 @@ ReleasedBlocks::Block ReleasedBlocks::Take(std::size_t bytes) {
   return {start, TakeFront(best, bytes)};
 }
 
-std::size_t ReleasedBlocks::TakeFollowing(void* end, std::size_t needed, std::size_t wanted) {
+std::size_t ReleasedBlocks::TakeFollowing(void* end, std::size_t bytes) {
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < count_; ++i) {
-    if (kept_[i].start == end) return kept_[i].bytes < needed ? 0 : TakeFront(i, wanted);
+    if (kept_[i].start == end) return kept_[i].bytes < bytes ? 0 : TakeFront(i, bytes);
   }
   return 0;
 }
@@ -102,13 +102,12 @@ std::size_t ReleasedBlocks::TakeFront(std::size_t index, std::size_t bytes) {
   return taken;
 }
 
-void ReleasedBlocks::YieldTo(std::size_t bytes) {
+void ReleasedBlocks::DropAll() {
   Dropped dropped;
   std::size_t droppedCount = 0;
   {
     const std::lock_guard lock(mutex_);
-    std::size_t freed = 0;
-    while (count_ != 0 && freed < bytes) freed += DropSmallest(dropped, droppedCount);
+    while (count_ != 0) DropSmallest(dropped, droppedCount);
   }
   for (std::size_t i = 0; i < droppedCount; ++i) ::munmap(dropped[i].start, dropped[i].bytes);
 }

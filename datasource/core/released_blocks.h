@@ -11,7 +11,9 @@ namespace velmora {
 // Released anonymous mappings kept for the arrays that come next. A fresh page costs a fault
 // and the kernel clearing it (on a virtual machine about 2 ms per MB: 0.3 s of the 0.5 s that
 // reading a 200 MB table took); a kept one is already the process's, so a table opened after
-// another takes the pages the last one left.
+// another takes the pages the last one left. Unmapped pages would not do: a virtual machine's
+// kernel reports free pages to the host (free page reporting, a couple of seconds after they
+// are freed), which takes them back, and the next table then pays for every page again.
 //
 // A kept block is MADV_FREEd: the kernel may take its pages back under memory pressure, and a
 // page it took reads as zeros when next touched. Arrays only read what they wrote, so neither
@@ -20,9 +22,13 @@ namespace velmora {
 // Every block starts on a huge-page boundary and is cut only at huge-page boundaries, so the
 // pieces keep the alignment the kernel needs to back them with huge pages.
 //
-// Bounds: at most kMaxBlocks blocks and `boundBytes` in all, the smallest dropped first; and
-// when an array has to map fresh memory because no kept block fits, as many kept bytes are
-// unmapped, so that keeping never adds to the peak a table would reach without it.
+// Bounds: at most kMaxBlocks blocks and `boundBytes` in all, the smallest dropped first. And
+// when an array has to map fresh memory because no kept block fits, every kept block goes:
+// the tables now open need more than was kept, and what is left of it would otherwise sit
+// beside their fresh pages through their peak. (Letting go only as many bytes as were mapped
+// fresh was not enough: the window's road, run three times, then peaked 100 MB higher, the
+// leftovers beside the page's own memory outside the arrays.) Until then, what is kept and what
+// is in use together stay below what was kept when the tables began.
 class ReleasedBlocks {
 public:
   static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
@@ -45,17 +51,19 @@ public:
   // Keeps [start, start + bytes), a mapping no array uses any more (start on a huge-page
   // boundary, bytes whole pages), or unmaps it when the bounds leave no room.
   void Keep(void* start, std::size_t bytes);
-  // The front of the largest kept block, `bytes` rounded up to whole huge pages, or all of it
-  // when it holds no more; {} when no block holds `bytes`. The largest: the array that needs a
-  // mapping first is mostly the one growing fastest, and grows on into the rest of the block.
+  // The front of the largest kept block that holds `bytes` (one cut from behind a taken block
+  // only when no other does): `bytes` rounded up to whole huge pages, or all of it when it
+  // holds no more; {} when no block holds `bytes`. The largest: the array that needs a mapping
+  // first is mostly the one growing fastest, and it grows on into the rest of the block.
+  // Only what is asked: kept pages are resident, so room taken ahead would stay resident
+  // unused, where a fresh mapping's spare room costs nothing until written.
   Block Take(std::size_t bytes);
-  // Takes from the front of the kept block that begins at `end`, where a caller's block ends:
-  // `wanted` bytes rounded up to whole huge pages, or all of it when it holds no more, but
-  // nothing when it holds less than `needed`. Returns how many bytes it took.
-  std::size_t TakeFollowing(void* end, std::size_t needed, std::size_t wanted);
-  // Fresh memory of `bytes` has just been mapped: unmaps kept blocks of at least as many bytes
-  // (all of them when they hold less), the smallest first.
-  void YieldTo(std::size_t bytes);
+  // Takes the front of the kept block that begins at `end`, where a caller's block ends, as
+  // Take does; 0 when no kept block begins there or it holds less than `bytes`. Returns how
+  // many bytes it took.
+  std::size_t TakeFollowing(void* end, std::size_t bytes);
+  // Unmaps every kept block.
+  void DropAll();
 
   std::size_t KeptBytes() const;
   std::size_t KeptBlocks() const;

@@ -73,7 +73,7 @@ struct Range {
 // other array took that rest) hold exactly what they appended, and every place they moved to
 // is a block left behind.
 TEST(GrowableArray, GrowsThroughBlocksThatHeldOtherBytes) {
-  ReleasedBlocks::Process().YieldTo(SIZE_MAX);
+  ReleasedBlocks::Process().DropAll();
   std::vector<Range> left;
   {
     GrowableArray<char> old[3];
@@ -90,7 +90,7 @@ TEST(GrowableArray, GrowsThroughBlocksThatHeldOtherBytes) {
   int moves = 0;
   for (std::size_t step = 0; step < 96; ++step) {
     for (int a = 0; a < 2; ++a) {
-      if (a == 1 && step % 2 == 1) continue;  // the second grows half as fast
+      if (a == 0 && step % 4 != 0) continue;  // the first, mapped first, grows a quarter as fast
       AppendMarked(arrays[a], 1 + a, 32 * 1024);
       if (arrays[a].Data() == was[a]) continue;
       was[a] = arrays[a].Data();
@@ -99,8 +99,9 @@ TEST(GrowableArray, GrowsThroughBlocksThatHeldOtherBytes) {
           << "array " << a << " moved onto fresh pages at step " << step;
     }
   }
-  // Each array's first mapping, and at least one move of a mapped array.
-  EXPECT_GE(moves, 3) << "the arrays never copied from one kept block into another";
+  // Each array's first mapping, then the second moving on into the rest of the first one's
+  // block, and the first moving into the block the second left.
+  EXPECT_GE(moves, 4) << "the arrays did not copy from one kept block into another";
   for (int a = 0; a < 2; ++a) EXPECT_EQ(FirstUnmarked(arrays[a], 1 + a), arrays[a].Size()) << "array " << a;
 }
 
@@ -108,7 +109,7 @@ TEST(GrowableArray, GrowsThroughBlocksThatHeldOtherBytes) {
 // (MADV_DONTNEED does now what reclaim does under pressure). An array that takes the block
 // reads only what it wrote, on taken-back pages and kept ones alike.
 TEST(GrowableArray, ABlockTheKernelTookPartlyBackHoldsWhatWasWritten) {
-  ReleasedBlocks::Process().YieldTo(SIZE_MAX);
+  ReleasedBlocks::Process().DropAll();
   const void* start = nullptr;
   {
     GrowableArray<char> old;
@@ -122,17 +123,18 @@ TEST(GrowableArray, ABlockTheKernelTookPartlyBackHoldsWhatWasWritten) {
   EXPECT_EQ(FirstUnmarked(values, 2), values.Size());
 }
 
-// Fresh pages mapped while blocks are kept would add those blocks to the peak: as many kept
-// bytes are let go.
+// Fresh pages mapped while blocks are kept would add what is left of them to the peak: once no
+// kept block is large enough, all go, not only as many bytes as were mapped fresh.
 TEST(GrowableArray, MappingFreshMemoryLetsKeptBlocksGo) {
-  ReleasedBlocks::Process().YieldTo(SIZE_MAX);
+  ReleasedBlocks::Process().DropAll();
   {
-    GrowableArray<char> old;
-    Fill(old, 'x', 4 * kMb);
+    GrowableArray<char> old[3];
+    const std::size_t megabytes[] = {16, 16, 20};
+    for (int i = 0; i < 3; ++i) Fill(old[i], 'x', megabytes[i] * kMb);
   }
-  ASSERT_EQ(ReleasedBlocks::Process().KeptBytes(), 4 * kMb);
+  ASSERT_EQ(ReleasedBlocks::Process().KeptBytes(), 52 * kMb);
   GrowableArray<char> larger;
-  larger.Reserve(64 * kMb);
+  larger.Reserve(24 * kMb);
   EXPECT_EQ(ReleasedBlocks::Process().KeptBytes(), 0u);
 }
 
@@ -156,7 +158,7 @@ int MappingsWithin(const void* begin, const void* end) {
 // mappings, which mremap cannot grow as one: an array that took the joined block and grows
 // past it copies into fresh pages instead of failing.
 TEST(GrowableArray, GrowsOutOfAJoinedBlockThatIsTwoMappings) {
-  ReleasedBlocks::Process().YieldTo(SIZE_MAX);
+  ReleasedBlocks::Process().DropAll();
   constexpr std::size_t kHalf = 4 * kMb;
   constexpr std::size_t kHuge = ReleasedBlocks::kHugePage;
   void* mapped = ::mmap(nullptr, 2 * kHalf + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -60,8 +60,8 @@ TEST(ReleasedBlocks, KeepsWithinItsBoundsDroppingTheSmallestFirst) {
 }
 
 // A block larger than asked is cut on a huge-page boundary: the taker gets the front, the rest
-// stays kept, aligned, and is where the taker grows into, as far as it reaches; the pieces kept
-// again join, and the whole can be taken once more.
+// stays kept, aligned, and is where the taker grows into; the pieces kept again join, and the
+// whole can be taken once more.
 TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
   ReleasedBlocks blocks(1024 * kMb);
   void* whole = MapBlock(32 * kMb);
@@ -74,13 +74,13 @@ TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
   EXPECT_EQ(blocks.KeptBytes(), 32 * kMb - kHuge);
 
   auto* const end = static_cast<unsigned char*>(front.start) + front.bytes;
-  EXPECT_EQ(blocks.TakeFollowing(end, 31 * kMb, 31 * kMb), 0u) << "less is kept there than is needed";
-  const std::size_t added = blocks.TakeFollowing(end, kMb, 3 * kMb);
+  EXPECT_EQ(blocks.TakeFollowing(end, 31 * kMb), 0u) << "less is kept there than is asked";
+  const std::size_t added = blocks.TakeFollowing(end, 3 * kMb);
   EXPECT_EQ(added, 4 * kMb);
   EXPECT_TRUE(HugeAligned(end + added));
-  EXPECT_EQ(blocks.TakeFollowing(end, kMb, kMb), 0u) << "nothing is kept where the taken part ends any more";
-  const std::size_t rest = blocks.TakeFollowing(end + added, 20 * kMb, 40 * kMb);
-  EXPECT_EQ(rest, 26 * kMb) << "all that is left, short of what was wanted but more than needed";
+  EXPECT_EQ(blocks.TakeFollowing(end, kMb), 0u) << "nothing is kept where the taken part ends any more";
+  const std::size_t rest = blocks.TakeFollowing(end + added, 25 * kMb + 1);
+  EXPECT_EQ(rest, 26 * kMb) << "all that is left, less than the huge pages asked would round to";
   EXPECT_EQ(blocks.KeptBlocks(), 0u);
 
   blocks.Keep(end + added, rest);
@@ -110,22 +110,6 @@ TEST(ReleasedBlocks, LeavesTheRestOfACutBlockToItsTaker) {
   EXPECT_EQ(second.start, small);
   ::munmap(first.start, first.bytes);
   ::munmap(second.start, second.bytes);
-}
-
-// Fresh memory mapped beside kept blocks: at least as many kept bytes go, the smallest first.
-TEST(ReleasedBlocks, YieldsAsManyBytesAsWereMappedFresh) {
-  struct Case {
-    std::size_t freshMb;
-    std::size_t keptAfterMb;
-  };
-  const Case cases[] = {{0, 14}, {1, 12}, {2, 12}, {3, 8}, {6, 8}, {7, 0}, {100, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.freshMb);
-    ReleasedBlocks blocks(1024 * kMb);
-    for (const std::size_t mb : {2, 4, 8}) blocks.Keep(MapBlock(mb * kMb), mb * kMb);
-    blocks.YieldTo(c.freshMb * kMb);
-    EXPECT_EQ(blocks.KeptBytes(), c.keptAfterMb * kMb);
-  }
 }
 
 }  // namespace
