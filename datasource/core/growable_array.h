@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -208,13 +209,16 @@ private:
         return;
       }
     }
-    if (const ReleasedBlocks::Block kept = blocks.Take(needed); kept.start != nullptr) {
+    // Growing to a huge page or more, it asks for at least one, as it would map one fresh.
+    const std::size_t asked = bytes < kHugePage ? needed : std::max(needed, kHugePage);
+    if (const ReleasedBlocks::Block kept = blocks.Take(asked); kept.start != nullptr) {
       MoveTo(kept.start, kept.bytes);
       return;
     }
     void* place = MapAligned(bytes);
-    // Kept blocks beside fresh pages would raise the peak by what they hold.
-    blocks.DropAll();
+    // Kept blocks beside fresh pages would raise the peak by what they hold. Not for less than
+    // a huge page: that barely moves the peak, and the large blocks are still to come for.
+    if (bytes >= kHugePage) blocks.DropAll();
     void* grown = mapped_ ? ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place) : MAP_FAILED;
     if (grown != MAP_FAILED) {
       data_ = static_cast<T*>(grown);

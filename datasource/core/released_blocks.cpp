@@ -65,13 +65,17 @@ void ReleasedBlocks::Keep(void* start, std::size_t bytes) {
 }
 
 ReleasedBlocks::Block ReleasedBlocks::Take(std::size_t bytes) {
+  const bool small = bytes < kHugePage;
   const std::lock_guard lock(mutex_);
   std::size_t best = count_;
   for (std::size_t i = 0; i < count_; ++i) {
     const Kept& kept = kept_[i];
-    if (kept.bytes < bytes) continue;
-    if (best == count_ || kept.followsTaken < kept_[best].followsTaken ||
-        (kept.followsTaken == kept_[best].followsTaken && kept.bytes > kept_[best].bytes)) {
+    if (kept.bytes < bytes || (small && kept.bytes > kHugePage)) continue;
+    if (best == count_) {
+      best = i;
+    } else if (kept.followsTaken != kept_[best].followsTaken) {
+      if (!kept.followsTaken) best = i;
+    } else if (small ? kept.bytes < kept_[best].bytes : kept.bytes > kept_[best].bytes) {
       best = i;
     }
   }

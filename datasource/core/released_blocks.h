@@ -56,7 +56,10 @@ public:
   // holds no more; {} when no block holds `bytes`. The largest: the array that needs a mapping
   // first is mostly the one growing fastest, and it grows on into the rest of the block.
   // Only what is asked: kept pages are resident, so room taken ahead would stay resident
-  // unused, where a fresh mapping's spare room costs nothing until written.
+  // unused, where a fresh mapping's spare room costs nothing until written. For the same
+  // reason less than a huge page is taken only as the whole of a block no larger than one (the
+  // smallest that holds it), never cut from a large one: a page's twelve pieces being written
+  // would otherwise hold a huge page each.
   Block Take(std::size_t bytes);
   // Takes the front of the kept block that begins at `end`, where a caller's block ends, as
   // Take does; 0 when no kept block begins there or it holds less than `bytes`. Returns how

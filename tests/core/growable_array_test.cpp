@@ -85,7 +85,9 @@ TEST(GrowableArray, GrowsThroughBlocksThatHeldOtherBytes) {
   }
   ASSERT_EQ(ReleasedBlocks::Process().KeptBytes(), 54 * kMb);
 
+  // Mapped at once, as arrays are past their first megabyte: smaller ones map fresh.
   GrowableArray<std::uint64_t> arrays[2];
+  for (GrowableArray<std::uint64_t>& array : arrays) array.Reserve(2 * kMb / sizeof(std::uint64_t));
   const std::uint64_t* was[2] = {};
   int moves = 0;
   for (std::size_t step = 0; step < 96; ++step) {
@@ -124,7 +126,8 @@ TEST(GrowableArray, ABlockTheKernelTookPartlyBackHoldsWhatWasWritten) {
 }
 
 // Fresh pages mapped while blocks are kept would add what is left of them to the peak: once no
-// kept block is large enough, all go, not only as many bytes as were mapped fresh.
+// kept block is large enough, all go, not only as many bytes as were mapped fresh. A small
+// array's fresh mapping leaves them for the large arrays still to come.
 TEST(GrowableArray, MappingFreshMemoryLetsKeptBlocksGo) {
   ReleasedBlocks::Process().DropAll();
   {
@@ -133,6 +136,9 @@ TEST(GrowableArray, MappingFreshMemoryLetsKeptBlocksGo) {
     for (int i = 0; i < 3; ++i) Fill(old[i], 'x', megabytes[i] * kMb);
   }
   ASSERT_EQ(ReleasedBlocks::Process().KeptBytes(), 52 * kMb);
+  GrowableArray<char> small;
+  small.Reserve(200 * 1024);
+  EXPECT_EQ(ReleasedBlocks::Process().KeptBytes(), 52 * kMb);
   GrowableArray<char> larger;
   larger.Reserve(24 * kMb);
   EXPECT_EQ(ReleasedBlocks::Process().KeptBytes(), 0u);

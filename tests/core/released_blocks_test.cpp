@@ -68,19 +68,19 @@ TEST(ReleasedBlocks, CutsLargeBlocksAndJoinsThemAgain) {
   ASSERT_NE(whole, nullptr);
   blocks.Keep(whole, 32 * kMb);
 
-  const ReleasedBlocks::Block front = blocks.Take(100 * 1024);
+  const ReleasedBlocks::Block front = blocks.Take(3 * kMb);
   EXPECT_EQ(front.start, whole);
-  EXPECT_EQ(front.bytes, kHuge);
-  EXPECT_EQ(blocks.KeptBytes(), 32 * kMb - kHuge);
+  EXPECT_EQ(front.bytes, 4 * kMb);
+  EXPECT_EQ(blocks.KeptBytes(), 28 * kMb);
 
   auto* const end = static_cast<unsigned char*>(front.start) + front.bytes;
-  EXPECT_EQ(blocks.TakeFollowing(end, 31 * kMb), 0u) << "less is kept there than is asked";
+  EXPECT_EQ(blocks.TakeFollowing(end, 29 * kMb), 0u) << "less is kept there than is asked";
   const std::size_t added = blocks.TakeFollowing(end, 3 * kMb);
   EXPECT_EQ(added, 4 * kMb);
   EXPECT_TRUE(HugeAligned(end + added));
   EXPECT_EQ(blocks.TakeFollowing(end, kMb), 0u) << "nothing is kept where the taken part ends any more";
-  const std::size_t rest = blocks.TakeFollowing(end + added, 25 * kMb + 1);
-  EXPECT_EQ(rest, 26 * kMb) << "all that is left, less than the huge pages asked would round to";
+  const std::size_t rest = blocks.TakeFollowing(end + added, 23 * kMb + 1);
+  EXPECT_EQ(rest, 24 * kMb) << "all that is left, less than the huge pages asked would round to";
   EXPECT_EQ(blocks.KeptBlocks(), 0u);
 
   blocks.Keep(end + added, rest);
@@ -104,10 +104,38 @@ TEST(ReleasedBlocks, LeavesTheRestOfACutBlockToItsTaker) {
   ASSERT_NE(small, nullptr);
   blocks.Keep(small, 8 * kMb);
   blocks.Keep(large, 64 * kMb);
-  const ReleasedBlocks::Block first = blocks.Take(kMb);
+  const ReleasedBlocks::Block first = blocks.Take(2 * kMb);
   EXPECT_EQ(first.start, large);
-  const ReleasedBlocks::Block second = blocks.Take(kMb);
+  const ReleasedBlocks::Block second = blocks.Take(2 * kMb);
   EXPECT_EQ(second.start, small);
+  ::munmap(first.start, first.bytes);
+  ::munmap(second.start, second.bytes);
+}
+
+// Less than a huge page is served only by a small block, whole: a piece of a large one would be
+// a huge page of resident memory for a few kilobytes.
+TEST(ReleasedBlocks, GivesSmallRequestsOnlySmallBlocks) {
+  constexpr std::size_t kKb = 1024;
+  ReleasedBlocks blocks(1024 * kMb);
+  void* large = MapBlock(32 * kMb);
+  void* small = MapBlock(512 * kKb);
+  void* smallest = MapBlock(256 * kKb);
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(smallest, nullptr);
+  blocks.Keep(large, 32 * kMb);
+  EXPECT_EQ(blocks.Take(256 * kKb).start, nullptr);
+  EXPECT_EQ(blocks.KeptBytes(), 32 * kMb);
+
+  blocks.Keep(small, 512 * kKb);
+  blocks.Keep(smallest, 256 * kKb);
+  const ReleasedBlocks::Block first = blocks.Take(200 * kKb);
+  EXPECT_EQ(first.start, smallest);
+  EXPECT_EQ(first.bytes, 256 * kKb);
+  const ReleasedBlocks::Block second = blocks.Take(200 * kKb);
+  EXPECT_EQ(second.start, small);
+  EXPECT_EQ(second.bytes, 512 * kKb);
+  EXPECT_EQ(blocks.KeptBytes(), 32 * kMb);
   ::munmap(first.start, first.bytes);
   ::munmap(second.start, second.bytes);
 }
