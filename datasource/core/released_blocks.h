@@ -23,12 +23,12 @@ namespace velmora {
 // pieces keep the alignment the kernel needs to back them with huge pages.
 //
 // Bounds: at most kMaxBlocks blocks and `boundBytes` in all, the smallest dropped first. And
-// when an array has to map fresh memory because no kept block fits, every kept block goes:
-// the tables now open need more than was kept, and what is left of it would otherwise sit
-// beside their fresh pages through their peak. (Letting go only as many bytes as were mapped
-// fresh was not enough: the window's road, run three times, then peaked 100 MB higher, the
-// leftovers beside the page's own memory outside the arrays.) Until then, what is kept and what
-// is in use together stay below what was kept when the tables began.
+// when an array has to map a huge page or more fresh because no kept block fits, every kept
+// block goes: the tables now open need more than was kept, and what is left of it would
+// otherwise sit beside their fresh pages through their peak. Until then, the arrays' pages in
+// use and kept together stay within what was kept when the tables began; memory outside the
+// arrays (the heap, Qt's copy of a page) comes on top of that, so a road that needs much of
+// it before its arrays grow can peak a little higher than with nothing kept.
 class ReleasedBlocks {
 public:
   static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
