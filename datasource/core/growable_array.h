@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <utility>
 
 #include "core/out_of_memory.h"
+#include "core/released_blocks.h"
 
 namespace velmora {
 
@@ -28,12 +31,17 @@ namespace velmora {
 // wherever mremap moves it: only then can the kernel back it with huge pages. Otherwise every
 // 4 KB page is a fault of its own; on a virtual machine that made filling 54 MB take about
 // 100 ms instead of 10.
+// A released mapping goes to ReleasedBlocks, and a mapping is first sought there: the next table
+// takes pages the last one faulted in. Such pages hold old bytes (or zeros, where the kernel
+// took them back); nothing past Size() is ever read, so neither shows.
 // Memory the system refuses is thrown as AllocationRefused, with the bytes asked for.
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T>);
+  // So that a mapping of whole pages holds whole values: capacity * sizeof(T) is its length.
+  static_assert(sizeof(T) <= 4096 && (sizeof(T) & (sizeof(T) - 1)) == 0);
   static constexpr std::size_t kMapBytes = 64 * 1024;
-  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  static constexpr std::size_t kHugePage = ReleasedBlocks::kHugePage;
 
 public:
   GrowableArray() = default;
@@ -135,10 +143,22 @@ private:
 
   void Release() {
     if (mapped_) {
-      ::munmap(data_, capacity_ * sizeof(T));
+      ReleasedBlocks::Process().Keep(data_, MappedBytes());
     } else {
       std::free(data_);
     }
+  }
+
+  std::size_t MappedBytes() const { return mapped_ ? capacity_ * sizeof(T) : 0; }
+
+  // Moves the values into `place`, a mapping of at least `bytes`, giving up the block they
+  // were in.
+  void MoveTo(void* place, std::size_t bytes) {
+    if (size_ != 0) std::memcpy(place, data_, size_ * sizeof(T));
+    Release();
+    data_ = static_cast<T*>(place);
+    capacity_ = bytes / sizeof(T);
+    mapped_ = true;
   }
 
   // Fresh memory of `bytes` starting on a huge-page boundary: a larger mapping with its ends
@@ -164,29 +184,54 @@ private:
     std::size_t next = capacity_ < 1024 ? 1024 : capacity_ + capacity_ / 2;
     if (next < wanted) next = wanted;
     if (next > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
-    std::size_t bytes = next * sizeof(T);
-    if (bytes < kMapBytes) {
-      void* grown = std::realloc(data_, bytes);
-      if (!grown) throw AllocationRefused(bytes);
-      data_ = static_cast<T*>(grown);
-    } else {
-      bytes = bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage;
-      void* place = MapAligned(bytes);
-      void* grown = mapped_ ? ::mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place)
-                            : place;
-      if (grown == MAP_FAILED) {
-        ::munmap(place, bytes);
-        throw AllocationRefused(bytes);
-      }
-      ::madvise(grown, bytes, MADV_HUGEPAGE);
-      if (!mapped_) {
-        if (size_ != 0) std::memcpy(grown, data_, size_ * sizeof(T));
-        std::free(data_);
-        mapped_ = true;
-      }
-      data_ = static_cast<T*>(grown);
+    const std::size_t bytes = next * sizeof(T);
+    if (bytes >= kMapBytes) {
+      return GrowMapped(wanted * sizeof(T),
+                        bytes < kHugePage ? PageRounded(bytes) : (bytes + kHugePage - 1) / kHugePage * kHugePage);
     }
+    void* grown = std::realloc(data_, bytes);
+    if (!grown) throw AllocationRefused(bytes);
+    data_ = static_cast<T*>(grown);
     capacity_ = bytes / sizeof(T);
+  }
+
+  // Room for at least `needed` bytes, `bytes` if it comes fresh. Kept pages first (only what
+  // is needed: they are resident already): the block right behind this one, without moving;
+  // then any kept block, copying into it. Only then fresh pages, moved onto with mremap so
+  // that nothing is copied.
+  void GrowMapped(std::size_t needed, std::size_t bytes) {
+    ReleasedBlocks& blocks = ReleasedBlocks::Process();
+    const std::size_t held = MappedBytes();
+    if (mapped_) {
+      auto* const end = reinterpret_cast<unsigned char*>(data_) + held;
+      if (const std::size_t added = blocks.TakeFollowing(end, needed - held)) {
+        capacity_ = (held + added) / sizeof(T);
+        return;
+      }
+    }
+    // Growing to a huge page or more, it asks for at least one, as it would map one fresh.
+    const std::size_t asked = bytes < kHugePage ? needed : std::max(needed, kHugePage);
+    if (const ReleasedBlocks::Block kept = blocks.Take(asked); kept.start != nullptr) {
+      MoveTo(kept.start, kept.bytes);
+      return;
+    }
+    void* place = MapAligned(bytes);
+    // Kept blocks beside fresh pages would raise the peak by what they hold. Not for less than
+    // a huge page: that barely moves the peak, and the large blocks are still to come for.
+    if (bytes >= kHugePage) blocks.DropAll();
+    void* grown = mapped_ ? ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place) : MAP_FAILED;
+    if (grown != MAP_FAILED) {
+      data_ = static_cast<T*>(grown);
+      capacity_ = bytes / sizeof(T);
+    } else if (!mapped_ || errno == EFAULT) {
+      // (EFAULT: the block spans two mappings, kept blocks joined again, which mremap cannot
+      // move.)
+      MoveTo(place, bytes);
+    } else {
+      ::munmap(place, bytes);
+      throw AllocationRefused(bytes);
+    }
+    ::madvise(data_, bytes, MADV_HUGEPAGE);
   }
 
   T* data_ = nullptr;
