@@ -53,6 +53,23 @@ void Snapshot::EndRow() {
   cellsInRow_ = 0;
 }
 
+// The block's text from the first row taken on is copied at once; its rows start where they
+// land in the table's text, its cells end where they did in the block's rows.
+void Snapshot::AppendRows(const RowBlock& block, std::size_t firstRow) {
+  const std::size_t columns = columns_.size();
+  if (cellsInRow_ != 0 || block.CellCount() != block.RowCount() * columns) {
+    throw std::logic_error("snapshot: rows of another width");
+  }
+  if (firstRow >= block.RowCount()) return;
+  const std::size_t from = block.RowStart(firstRow);
+  const std::uint64_t base = text_.Size();
+  const std::string_view text = block.Text().substr(from);
+  text_.Append(text.data(), text.size());
+  for (std::size_t row = firstRow; row < block.RowCount(); ++row) rowStart_.PushBack(base + (block.RowStart(row) - from));
+  for (std::size_t cell = firstRow * columns; cell < block.CellCount(); ++cell) cellEnd_.PushBack(block.CellEnd(cell));
+  currentRowStart_ = text_.Size();
+}
+
 void Snapshot::Restart() {
   columns_.clear();
   text_ = GrowableArray<char>();
