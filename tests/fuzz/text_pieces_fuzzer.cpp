@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes as a delimited text split in pieces on worker threads, checked
 // against one stream of the same bytes. The first byte picks the piece size (1 to 64 bytes,
-// so that quotes, line ends and UTF-8 characters fall across the cuts) and how many bytes
-// are handed over already held; the second the delimiter. Whole: the records must be one
-// stream's. Stopped short (bytes that are not UTF-8): the records handed over must be one
-// stream's of the bytes before `handed`, and with one stream's of the bytes from there make
-// the whole text's. Anything else stops the fuzzer.
+// so that quotes, line ends and characters fall across the cuts) and how the reading begins;
+// the second the delimiter and the encoding: UTF-8 (checked, a given number of bytes held
+// already), or GB18030 or Big5 (each piece decoded on its own; the first line, decoded, and
+// some bytes after it held already). Whole: the records must be those of one stream's text.
+// Stopped short (bytes that are not UTF-8): the records handed over must be one stream's of
+// the text before `handed`, and with one stream's of the text from there make the whole
+// text's. Anything else stops the fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "readers/text/character_set.h"
+#include "readers/text/decoded_text.h"
 #include "readers/text/record_splitter.h"
 #include "readers/text/text_bytes.h"
 #include "readers/text/text_pieces.h"
-
 namespace {
 
 using velmora::text::FieldSpan;
@@ -43,6 +46,16 @@ Records OneStream(std::string_view text, char delimiter) {
   return out.records;
 }
 
+// The text one stream reads from `bytes` in `codePage`, a few bytes a block.
+std::string StreamText(std::string_view bytes, std::uint32_t codePage) {
+  velmora::text::TextBytes file = velmora::text::TextBytes::InMemory(bytes, "fuzz.csv");
+  velmora::text::DecodedText text(file, velmora::text::TextEncoding{codePage, 0, false});
+  std::string out;
+  while (text.Append(out, 16)) {
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,11 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pieceBytes = 1 + (data[0] & 63);
   constexpr char kDelimiters[] = {',', ';', '\t', '|'};
   const char delimiter = kDelimiters[data[1] & 3];
-  const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const std::string_view head = text.substr(0, std::min<std::size_t>(text.size(), data[0] >> 6));
-  TextBytes bytes = TextBytes::InMemory(text.substr(head.size()), "fuzz.csv");
+  constexpr std::uint32_t kCodePages[] = {kUtf8, kUtf8, kChineseAnsi, 950};
+  const std::uint32_t codePage = kCodePages[(data[1] >> 2) & 3];
+  const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
   Collected pieces;
-  const PiecesTaken taken = TakeRecordsInPieces(head, bytes, delimiter, kColumns, pieces, pieceBytes);
+  PiecesTaken taken;
+  std::string decoded;  // one stream's text, where it is not the bytes themselves
+  if (codePage == kUtf8) {
+    const std::string_view head = input.substr(0, std::min<std::size_t>(input.size(), data[0] >> 6));
+    TextBytes bytes = TextBytes::InMemory(input.substr(head.size()), "fuzz.csv");
+    taken = TakeRecordsInPieces({head, {}}, bytes, kUtf8, delimiter, kColumns, pieces, pieceBytes);
+  } else {
+    const std::size_t lineFeed = input.find('\n');
+    const std::size_t held = (data[0] & 64) != 0 && lineFeed != std::string_view::npos ? lineFeed + 1 : 0;
+    const std::string head = StreamText(input.substr(0, held), codePage);
+    const std::string_view undecoded = input.substr(held, (data[0] & 128) != 0 ? 3 : 0);
+    TextBytes bytes = TextBytes::InMemory(input.substr(held + undecoded.size()), "fuzz.csv");
+    taken = TakeRecordsInPieces({head, undecoded}, bytes, codePage, delimiter, kColumns, pieces, pieceBytes);
+    decoded = StreamText(input, codePage);
+  }
+  const std::string_view text = codePage == kUtf8 ? input : std::string_view(decoded);
   const Records whole = OneStream(text, delimiter);
   if (taken.whole) {
     if (pieces.records != whole) __builtin_trap();

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/encoding/code_page_text.h"
 #include "readers/text/character_set.h"
 #include "readers/text/decoded_text.h"
 #include "readers/text/text_bytes.h"
+#include "text_fixture.h"
 
 namespace velmora::text {
 namespace {
@@ -48,6 +50,32 @@ TEST(DecodedTextTest, Utf8ReadsTheSameWhereverABlockEnds) {
     for (std::size_t block = 1; block <= c.bytes.size() + 1; ++block) {
       EXPECT_EQ(ReadInBlocks(c.bytes, c.encoding, block), c.expected)
           << testing::PrintToString(c.bytes) << " in blocks of " << block;
+    }
+  }
+}
+
+// A code page's text decoded a block of whole lines at a time, and those a few lines at a
+// time, is what one decoder gives for the whole file: long and short lines, a line longer
+// than the lines decoded at once, bytes that start nothing right before a line feed.
+TEST(DecodedTextTest, CodePagesReadTheSameWhereverABlockEnds) {
+  struct Case {
+    std::uint32_t codePage;
+    const char* iconvName;
+  };
+  const Case cases[] = {{kChineseAnsi, "GB18030"}, {950, "CP950"}, {kUtf16Le, "UTF-16LE"}};
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (int line = 0; line < 3000; ++line) {
+      bytes += Encoded(std::to_string(line) + ",許功蓋,\"兩行\r\n" + std::string(line % 37, 'x') + "\"\r\n", c.iconvName);
+      if (line == 1000) bytes += Encoded(std::string(3 * kLinesDecodedAtOnce, 'y') + "\n", c.iconvName);
+      if (line % 100 == 0 && c.codePage != kUtf16Le) bytes += "\x81\n\xFF\x80\r\n";
+    }
+    ASSERT_GT(bytes.size(), 8 * kLinesDecodedAtOnce);
+    CodePageText decoder(c.codePage);
+    std::string whole;
+    decoder.Append(whole, bytes);
+    for (const std::size_t block : {std::size_t{1000}, std::size_t{100'000}, std::size_t{1} << 20}) {
+      EXPECT_TRUE(ReadInBlocks(bytes, {c.codePage, 0, false}, block) == whole) << c.codePage << " in blocks of " << block;
     }
   }
 }

@@ -2,13 +2,18 @@
 // A text split in pieces on worker threads gives the records one stream gives, at every piece
 // size: quoted line breaks across the cuts, line ends of every kind, empty lines, a quote left
 // open; where the bytes stop being UTF-8 it hands over exactly the records before them, and a
-// large file read through the table reader decides GBK or UTF-8 as one stream does.
+// large file read through the table reader decides GBK or UTF-8 as one stream does. Pieces in
+// an ANSI code page, each decoded alone, give the text and records one stream gives, damaged
+// bytes and characters cut by the pieces' ends and all.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/snapshot_builder.h"
+#include "readers/text/character_set.h"
+#include "readers/text/decoded_text.h"
 #include "readers/text/record_splitter.h"
 #include "readers/text/text_bytes.h"
 #include "readers/text/text_format.h"
@@ -55,7 +60,7 @@ Reading InPieces(std::string_view text, std::size_t headBytes, std::size_t piece
   const std::string_view rest = text.substr(head.size());
   TextBytes bytes = TextBytes::InMemory(rest, "t.csv");
   CollectedRecords out;
-  const PiecesTaken taken = TakeRecordsInPieces(head, bytes, ',', kColumns, out, pieceBytes);
+  const PiecesTaken taken = TakeRecordsInPieces({head, {}}, bytes, kUtf8, ',', kColumns, out, pieceBytes);
   return {taken, std::move(out.records)};
 }
 
@@ -129,12 +134,13 @@ private:
   std::vector<std::string> row_;
 };
 
-Records ReadTable(const std::string& bytes) {
+Records ReadTable(const std::string& bytes, std::optional<std::uint32_t> declared = std::nullopt) {
   TextBytes text = TextBytes::InMemory(bytes, "big.csv");
   TextFormat format;
   format.layout = TextFormat::Layout::Delimited;
   format.delimiter = ',';
   format.header = true;
+  format.codePage = declared;
   TableCells cells;
   ReadTextTable(text, format, cells);
   return cells.rows;
@@ -176,6 +182,137 @@ TEST(TextPiecesTest, ALargeFileDecidesItsEncodingAsOneStreamDoes) {
     EXPECT_EQ(table[lateRow], (std::vector<std::string>{std::to_string(lateRow), "name", c.lateShown}));
     EXPECT_EQ(table[lateRow + 1], (std::vector<std::string>{std::to_string(lateRow + 1), "name", "two\r\nlines"}));
     EXPECT_EQ(table.back(), (std::vector<std::string>{std::to_string(rows - 1), "name", "two\r\nlines"}));
+  }
+}
+
+// The text one stream reads from `bytes`, in blocks of about `block` bytes (small ones put its
+// own cuts everywhere).
+std::string StreamText(std::string_view bytes, TextEncoding encoding, std::size_t block = 7) {
+  TextBytes file = TextBytes::InMemory(bytes, "t.csv");
+  DecodedText text(file, encoding);
+  std::string out;
+  while (text.Append(out, block)) {
+  }
+  return out;
+}
+
+// In pieces from the start of `bytes`, or after their first line read already (decoded, as
+// the table reader holds it) with `undecoded` bytes read past it.
+Reading InAnsiPieces(std::string_view bytes, std::uint32_t codePage, bool firstLineHeld, std::size_t undecoded,
+                     std::size_t pieceBytes) {
+  const std::size_t lineEnd = firstLineHeld ? bytes.find('\n') + 1 : 0;
+  const std::string held = StreamText(bytes.substr(0, lineEnd), {codePage, 0, false});
+  const std::string_view read = bytes.substr(lineEnd, std::min(undecoded, bytes.size() - lineEnd));
+  TextBytes rest = TextBytes::InMemory(bytes.substr(lineEnd + read.size()), "t.csv");
+  CollectedRecords out;
+  const PiecesTaken taken = TakeRecordsInPieces({held, read}, rest, codePage, ',', kColumns, out, pieceBytes);
+  return {taken, std::move(out.records)};
+}
+
+TEST(TextPiecesTest, AnsiPiecesOfEverySizeGiveTheRecordsOfOneStream) {
+  const std::string gb = "\x81\x30\x81\x30";  // U+0080, a GB18030 four-byte character
+  const std::string emoji = Encoded("\xF0\x9F\x98\x80", "GB18030");
+  struct Case {
+    std::uint32_t codePage;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      // Quoted line breaks, CR LF, four-byte characters, a lead byte before a line feed and
+      // before a CR, four-byte forms cut by a line feed, bytes that start nothing, a lead byte
+      // at the very end.
+      {kChineseAnsi, Encoded("编号,备注\r\n1,\"第一行\r\n第二行\"\r\n2,\"甲,乙\"\n", "GB18030") + "3," + gb + emoji +
+                         ",x\r\n4,\x81\n5,\x81\r\n6,\x81\x30\n7,\"\x81\x30\x81\n\x80\xFF\"\n8," + emoji + "\n9,\xD5"},
+      // A record longer than many pieces: a quoted value of many lines.
+      {kChineseAnsi, "a,b\n1,\"" + Encoded("长\n长\r\n长\n长\n长\n长\n长\n长\n长\n长\n长\n长", "GB18030") + "\"\n2,z\n"},
+      // Big5, whose second bytes include '\' (許功蓋), and a lead byte before a line feed.
+      {950, Encoded("編號,備註\n1,\"許功蓋\n第二\"\r\n2,香港\n", "CP950") + "3,\xA4\n4,\xF9\xFE\n"},
+      // A single-byte page, one byte of it undefined.
+      {1252, Encoded("name,note\r\n1,\"café\nnaïve\"\r\n", "CP1252") + "2,\x81\x80\n"},
+  };
+  for (const Case& c : cases) {
+    const Records expected = OneStream(StreamText(c.bytes, {c.codePage, 0, false}));
+    for (std::size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
+      for (const auto& [held, undecoded] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{true, 3}}) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " piece " + std::to_string(piece) + " held " +
+                     std::to_string(held) + "+" + std::to_string(undecoded));
+        const Reading reading = InAnsiPieces(c.bytes, c.codePage, held, undecoded, piece);
+        EXPECT_TRUE(reading.taken.whole);
+        EXPECT_EQ(reading.records, expected);
+      }
+    }
+  }
+}
+
+// The code pages read in pieces are those whose bytes may be decoded a piece at a time.
+TEST(TextPiecesTest, PiecesAreDecodedInCodePagesWhereALineFeedIsALineFeed) {
+  struct Case {
+    std::uint32_t codePage;
+    bool cuts;
+  };
+  const Case cases[] = {
+      {kChineseAnsi, true}, {950, true},  {932, true},       {949, true},       {20932, true},     {1252, true},
+      {866, true},          {kUtf16Le, false}, {kUtf16Be, false}, {kUtf32Le, false}, {kUtf8, false},
+      {500, false},  // EBCDIC: its letters are not ASCII's bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(CutsAtLineFeeds(c.codePage), c.cuts) << c.codePage;
+}
+
+// A large file in an ANSI code page read through the table reader, in pieces, gives the table
+// one stream of it gives. Where the encoding is guessed, the reading turns to GBK at the first
+// byte that is not UTF-8 after all ASCII; records or lines too long for the pieces are read
+// on as one stream from the right place.
+TEST(TextPiecesTest, ALargeAnsiFileReadsAsOneStreamOfItDoes) {
+  const std::size_t rows = 300'000, lateRow = 200'000;
+  // Not UTF-8 from its first byte on (欧阳's first two bytes would be).
+  const std::string gbkName = Encoded("张伟", "GB18030");
+  const std::string gbkNote = "\"" + Encoded("两行\r\n备注,逗号", "GB18030") + "\"";
+  const std::string longValue = [] {
+    std::string text;
+    while (text.size() < (17u << 20)) text += "\xD6\xD0\n";  // 中 and a line feed
+    return text;
+  }();
+  struct Case {
+    const char* what;
+    std::optional<std::uint32_t> declared;
+    std::string header;
+    std::string early;  // a record's last two values before lateRow
+    std::string late;   // after it
+    std::string odd;    // the record at lateRow
+  };
+  const Case cases[] = {
+      {"declared GBK", kChineseAnsi, Encoded("编号,姓名,备注", "GB18030"), gbkName + "," + gbkNote,
+       gbkName + "," + gbkNote, "\x81,\"\x81\n\xFF\x80\x81\x30\""},
+      {"guessed GBK from the header", std::nullopt, Encoded("编号,姓名,备注", "GB18030"), gbkName + "," + gbkNote,
+       gbkName + ",\x81\x30\x81\x30", gbkName + ",\x81"},
+      {"guessed, ASCII then GBK", std::nullopt, "id,name,note", "name,\"two\r\nlines\"", gbkName + "," + gbkNote,
+       "x," + gbkNote},
+      {"declared Big5", 950, Encoded("編號,姓名,備註", "CP950"), Encoded("許功蓋,\"兩行\n備註\"", "CP950"),
+       Encoded("許功蓋,\"兩行\n備註\"", "CP950"), "\xA4,\xF9\xFE"},
+      {"declared GBK, a record longer than 16 MiB", kChineseAnsi, "id,name,note", gbkName + "," + gbkNote,
+       gbkName + "," + gbkNote, "x,\"" + longValue + "\""},
+      {"declared GBK, a line longer than 16 MiB", kChineseAnsi, "id,name,note", gbkName + "," + gbkNote,
+       gbkName + "," + gbkNote, "x," + std::string(17u << 20, 'y')},
+      {"guessed, ASCII then GBK, then a record longer than 16 MiB", std::nullopt, "id,name,note", "name,x",
+       gbkName + "," + gbkNote, gbkName + ",\"" + longValue + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = c.header + "\r\n";
+    for (std::size_t r = 0; r < rows; ++r) {
+      file += std::to_string(r) + "," + (r < lateRow ? c.early : r == lateRow ? c.odd : c.late) + "\r\n";
+    }
+    ASSERT_GT(file.size(), kTextPiecesFrom);
+    Records expected = OneStream(StreamText(file, {c.declared.value_or(kUtf8), 0, !c.declared}, 1 << 16));
+    expected.erase(expected.begin());
+    for (auto& record : expected) record.resize(3, "<null>");
+    const Records table = ReadTable(file, c.declared);
+    EXPECT_EQ(table.size(), expected.size());
+    for (std::size_t r = 0; r < std::min(table.size(), expected.size()); ++r) {
+      if (table[r] != expected[r]) {
+        ADD_FAILURE() << "row " << r << " differs: " << table[r][0] << " for " << expected[r][0];
+        break;
+      }
+    }
   }
 }
 

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/ascii_case.h"
+#include "core/encoding/code_page_text.h"
 #include "core/encoding/code_page_names.h"
 #include "core/encoding/utf8.h"
 #include "readers/text/text_bytes.h"
@@ -55,6 +59,38 @@ std::uint32_t CodePageOfGuess(Utf8Guess::Verdict verdict) {
 }
 
 }  // namespace
+
+bool CutsAtLineFeeds(std::uint32_t codePage) {
+  if (IsUnicode(codePage)) return false;
+  std::optional<CodePageText> decoder;
+  try {
+    decoder.emplace(codePage);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  // The decoder passes text that is all ASCII through untouched; a last byte of 0xFF makes
+  // it convert the ASCII bytes too.
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+  std::string whole;
+  decoder->Append(whole, ascii + "\xFF");
+  if (!whole.starts_with(ascii)) return false;
+  // The beginnings of a character (a lead byte; GB18030's four-byte form also holds a digit
+  // and another lead byte) followed by a line feed: the line feed is one whatever came first.
+  std::string alone;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (std::string begun : {std::string(1, static_cast<char>(lead)), std::string{static_cast<char>(lead), '0'},
+                              std::string{static_cast<char>(lead), '0', '\x81'}}) {
+      alone.clear();
+      decoder->Append(alone, begun);
+      alone += '\n';
+      whole.clear();
+      decoder->Append(whole, begun + '\n');
+      if (whole != alone) return false;
+    }
+  }
+  return true;
+}
 
 TextEncoding FindTextEncoding(TextBytes& bytes, std::optional<std::uint32_t> declared) {
   char head[4];

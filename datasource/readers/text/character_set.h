@@ -47,6 +47,13 @@ constexpr std::uint32_t CodeUnitValue(std::string_view unit, std::uint32_t codeP
 // UTF-8, UTF-16 and UTF-32: a character is a character, not the bytes of a code page.
 constexpr bool IsUnicode(std::uint32_t codePage) { return codePage == kUtf8 || CodeUnitBytes(codePage) > 1; }
 
+// Whether bytes in `codePage` may be cut after any byte 0x0A and each part decoded alone,
+// giving what decoding them whole gives: ASCII stands for itself, and no byte sequence goes on
+// past a line feed. So in GB18030, Big5, Shift-JIS, EUC and the single-byte pages; not in
+// UTF-16 and UTF-32 (a 0x0A may be half a character), EBCDIC, nor UTF-8, which is checked,
+// not decoded.
+bool CutsAtLineFeeds(std::uint32_t codePage);
+
 // A schema.ini CharacterSet value: ANSI and OEM (the Chinese desktop's 936), else a code page
 // by its name or number as CodePageOfName knows them (UNICODE is UTF-16 LE). nullopt for
 // anything else.

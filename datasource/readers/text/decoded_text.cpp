@@ -2,6 +2,8 @@
 #include "readers/text/decoded_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "core/encoding/code_page_text.h"
 #include "core/encoding/utf8.h"
@@ -27,6 +29,19 @@ std::size_t AfterLastLineFeed(std::string_view bytes, std::uint32_t codePage) {
 }
 
 }  // namespace
+
+void AppendDecodedLines(CodePageText& decoder, std::string& out, std::string_view bytes) {
+  for (;;) {
+    const std::string_view first = bytes.substr(0, kLinesDecodedAtOnce);
+    const std::size_t cut = bytes.size() > first.size() ? AfterLastLineFeed(first, decoder.CodePage()) : 0;
+    if (cut == 0) {  // the last lines, or one longer than that
+      decoder.Append(out, bytes);
+      return;
+    }
+    decoder.Append(out, bytes.substr(0, cut));
+    bytes.remove_prefix(cut);
+  }
+}
 
 DecodedText::DecodedText(TextBytes& bytes, TextEncoding encoding, bool decode)
     : bytes_(bytes), codePage_(encoding.codePage), passThrough_(!decode && !IsUnicode(encoding.codePage)),
@@ -98,6 +113,24 @@ bool DecodedText::AppendUtf8(std::string& text, std::size_t want) {
   return true;
 }
 
+bool TurnsToChineseAnsi(TextBytes& bytes) {
+  // A block's end may cut a character: its first bytes are checked again with the next block.
+  constexpr std::size_t kBlock = 64 << 10;
+  constexpr std::size_t kLongestCut = 3;
+  std::string block(kBlock + kLongestCut, '\0');
+  std::size_t carried = 0;
+  for (;;) {
+    const std::size_t got = bytes.Read(block.data() + carried, kBlock);
+    if (got == 0) return false;
+    const std::size_t size = carried + got;
+    const Utf8Check check = CheckUtf8(std::string_view(block).substr(0, size));
+    if (!check.ascii) return false;
+    if (check.invalid) return true;
+    carried = size - check.validLength;
+    std::memmove(block.data(), block.data() + check.validLength, carried);
+  }
+}
+
 bool DecodedText::AppendDecoded(std::string& text, std::size_t want) {
   std::size_t cut = 0;
   bool end = false;
@@ -113,7 +146,7 @@ bool DecodedText::AppendDecoded(std::string& text, std::size_t want) {
     ended_ = true;
     return false;
   }
-  decoder_->Append(text, std::string_view(raw_).substr(0, cut));
+  AppendDecodedLines(*decoder_, text, std::string_view(raw_).substr(0, cut));
   raw_.erase(0, cut);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "readers/text/character_set.h"
 
@@ -36,6 +37,10 @@ public:
   // Whether all appended so far is the file's bytes as they stand (after the mark): UTF-8
   // with nothing replaced.
   bool Verbatim() const { return codePage_ == kUtf8 && !passThrough_ && !replaced_; }
+  // The code page the text is read in now: a guessed UTF-8 text may have turned to ANSI.
+  std::uint32_t CodePage() const { return codePage_; }
+  // The bytes read past the text appended, waiting for the line they are part of to end.
+  std::string_view Undecoded() const { return raw_; }
 
 private:
   bool AppendUtf8(std::string& text, std::size_t want);
@@ -54,5 +59,18 @@ private:
   std::size_t pending_ = 0;  // bytes at the end of the text not yet checked
   bool ended_ = false;
 };
+
+// Bytes of whole lines in a code page other than UTF-8 appended to `out` decoded, a few lines
+// at a time: the decoder makes room for four bytes of text a byte before it decodes, which for
+// a block of a megabyte held whole is four megabytes more than its text. So the room asked for
+// past the text is at most kDecodingRoom (a line longer than kLinesDecodedAtOnce excepted).
+inline constexpr std::size_t kLinesDecodedAtOnce = 16 << 10;
+inline constexpr std::size_t kDecodingRoom = 4 * kLinesDecodedAtOnce + 8;
+void AppendDecodedLines(CodePageText& decoder, std::string& out, std::string_view bytes);
+
+// Whether a text guessed to be UTF-8, all of it ASCII up to the next byte of `bytes`, turns
+// to the Chinese ANSI code page as DecodedText reads it on: its first byte that is not ASCII
+// starts no UTF-8 sequence (one cut off by the end is U+FFFD, not a turn). Reads up to there.
+bool TurnsToChineseAnsi(TextBytes& bytes);
 
 }  // namespace velmora::text

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/code_page_text.h"
 #include "core/encoding/utf8.h"
 #include "core/piece_pipeline.h"
+#include "readers/text/character_set.h"
+#include "readers/text/decoded_text.h"
 #include "readers/text/text_bytes.h"
 
 namespace velmora::text {
@@ -24,14 +27,30 @@ constexpr std::size_t kMaxRunBytes = 16 << 20;
 // this many; more of them grow it.
 constexpr std::size_t kCommonFieldBytes = 8;
 constexpr std::size_t kCommonRecordBytes = 32;
+// A piece decoded from an ANSI code page is given room for this many bytes of text a byte
+// (Chinese characters take two bytes in GBK and three in UTF-8, Cyrillic one and two) and for
+// what its decoder asks for besides.
+constexpr std::size_t kCommonDecodedGrowth = 2;
 
 class TextPieceJob : public PieceJob {
 public:
-  TextPieceJob(std::string_view head, TextBytes& bytes, char delimiter, std::size_t columns, RecordTaker& taker,
-               std::size_t workers, std::size_t pieceBytes)
-      : bytes_(bytes), taker_(taker), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)), carry_(head),
+  TextPieceJob(PiecesStart start, TextBytes& bytes, std::uint32_t codePage, char delimiter, std::size_t columns,
+               RecordTaker& taker, std::size_t workers, std::size_t pieceBytes)
+      : bytes_(bytes), taker_(taker), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
         takerSplitter_(delimiter, columns) {
-    for (std::size_t w = 0; w < workers; ++w) splitters_.push_back(std::make_unique<DelimitedSplitter>(delimiter, columns));
+    // UTF-8 text is its bytes: the head is checked again with the first piece. Decoded text
+    // is taken as a record not yet ended, split with the first piece on the calling thread.
+    if (codePage == kUtf8) {
+      carry_.assign(start.head).append(start.undecoded);
+    } else {
+      pending_.assign(start.head);
+      taken_ = start.head.size();
+      carry_.assign(start.undecoded);
+    }
+    for (std::size_t w = 0; w < workers; ++w) {
+      splitters_.push_back(std::make_unique<DelimitedSplitter>(delimiter, columns));
+      if (codePage != kUtf8) decoders_.push_back(std::make_unique<CodePageText>(codePage));
+    }
     // Room for a piece of common records made here, on the calling thread: what the other
     // threads allocate stays resident in their malloc arenas after the run, malloc_trim or
     // not (with fifteen cores some 19 MB more beside a 54 MB table).
@@ -41,6 +60,7 @@ public:
       slot.fields.reserve(pieceBytes_ / kCommonFieldBytes);
       slot.ends.reserve(pieceBytes_ / kCommonRecordBytes);
       slot.stops.reserve(pieceBytes_ / kCommonRecordBytes);
+      if (!decoders_.empty()) slot.decoded.reserve(kCommonDecodedGrowth * slot.bytes.capacity() + kDecodingRoom);
     }
   }
 
@@ -71,21 +91,25 @@ public:
       carry_.assign(slot.bytes, cut + 1);
       slot.bytes.resize(cut + 1);
     }
-    slot.offset = offset_;
-    offset_ += slot.bytes.size();
     slot.last = end;
     return end ? Filled::LastPiece : Filled::Piece;
   }
 
-  // A worker: the piece checked as UTF-8, then split as if a record began with it.
+  // A worker: the piece checked as UTF-8 or decoded, then split as if a record began with it.
   bool WorkPiece(std::size_t s, std::size_t, std::size_t worker) override {
     Slot& slot = slots_[s];
-    const std::string_view text = slot.bytes;
-    slot.utf8 = IsUtf8(text);
     slot.fields.clear();
     slot.ends.clear();
     slot.stops.clear();
-    if (!slot.utf8) return true;
+    if (decoders_.empty()) {
+      if (!IsUtf8(slot.bytes)) return false;
+      slot.text = slot.bytes;
+    } else {
+      slot.decoded.clear();
+      AppendDecodedLines(*decoders_[worker], slot.decoded, slot.bytes);
+      slot.text = slot.decoded;
+    }
+    const std::string_view text = slot.text;
     RecordSplitter& splitter = *splitters_[worker];
     std::size_t position = 0;
     for (;;) {
@@ -102,15 +126,17 @@ public:
   // The calling thread, in order.
   bool TakePiece(std::size_t s, std::size_t) override {
     const Slot& slot = slots_[s];
-    if (!slot.utf8) return false;
+    const std::string_view text = slot.text;
+    taken_ += text.size();
     std::size_t record = 0;  // the first of the worker's records that the text holds as it split them
     if (!pending_.empty()) {
-      // The piece began inside a record (the cut fell after a quoted line break): its records
-      // are split again from that one's start until one ends where one of the worker's ends.
+      // The piece began inside a record (the cut fell after a quoted line break), or comes
+      // after the decoded head: its records are split again from that one's start until one
+      // ends where one of the worker's ends.
       // Splitting from a record's start is the same whoever does it, so from there on the
       // worker's records are the text's.
       const std::size_t before = pending_.size();
-      pending_.append(slot.bytes);
+      pending_.append(text);
       std::size_t position = 0;
       bool met = false;
       while (!met && takerSplitter_.Next(pending_, position, slot.last) == Split::Record) {
@@ -121,18 +147,18 @@ public:
       }
       if (!met) {
         pending_.erase(0, position);
-        return Handed(slot);
+        return NoteHanded();
       }
       ++record;
       pending_.clear();
     }
     std::size_t begin = record == 0 ? 0 : slot.ends[record - 1];
     for (; record < slot.ends.size(); ++record) {
-      taker_.TakeRecord(slot.bytes, std::span(slot.fields).subspan(begin, slot.ends[record] - begin));
+      taker_.TakeRecord(text, std::span(slot.fields).subspan(begin, slot.ends[record] - begin));
       begin = slot.ends[record];
     }
-    pending_.assign(slot.bytes, slot.tail);
-    return Handed(slot);
+    pending_.assign(text.substr(slot.tail));
+    return NoteHanded();
   }
 
   std::uint64_t Handed() const { return handed_; }
@@ -141,12 +167,12 @@ private:
 
   struct Slot {
     std::string bytes;
-    std::uint64_t offset = 0;  // of its first byte, from head's
     bool last = false;
-    // The worker's: whether the bytes are UTF-8, the records' values one after another with
-    // where each record's values end and the byte its line end stops at, and where the record
-    // begins that goes on past the piece.
-    bool utf8 = false;
+    // The worker's: the piece's text (its bytes, or `decoded` from them), the records' values
+    // one after another with where each record's values end and the byte its line end stops
+    // at, and where the record begins that goes on past the piece.
+    std::string decoded;
+    std::string_view text;
     std::vector<FieldSpan> fields;
     std::vector<std::size_t> ends;
     std::vector<std::size_t> stops;
@@ -155,8 +181,8 @@ private:
 
   // Notes how far the records handed over reach; false when the record not yet ended has
   // grown too long to be split again with every piece.
-  bool Handed(const Slot& slot) {
-    handed_ = slot.offset + slot.bytes.size() - pending_.size();
+  bool NoteHanded() {
+    handed_ = taken_ - pending_.size();
     return pending_.size() < kMaxRunBytes;
   }
 
@@ -178,25 +204,28 @@ private:
   TextBytes& bytes_;
   RecordTaker& taker_;
   const std::size_t pieceBytes_;
-  // The filling thread's: the bytes after the last cut, and where the next piece begins.
+  // The filling thread's: the bytes after the last cut.
   std::string carry_;
-  std::uint64_t offset_ = 0;
   std::array<Slot, kMaxPieceSlots> slots_;
+  // Each worker's own: a decoder holds its converter's state while it works.
   std::vector<std::unique_ptr<DelimitedSplitter>> splitters_;
-  // The calling thread's: the bytes of a record not yet ended, and the bytes handed over.
+  std::vector<std::unique_ptr<CodePageText>> decoders_;
+  // The calling thread's: the text of a record not yet ended, the text of the head and the
+  // pieces taken, and of it the bytes handed over.
   DelimitedSplitter takerSplitter_;
   std::string pending_;
+  std::uint64_t taken_ = 0;
   std::uint64_t handed_ = 0;
 };
 
 }  // namespace
 
-PiecesTaken TakeRecordsInPieces(std::string_view head, TextBytes& bytes, char delimiter, std::size_t columns,
-                                RecordTaker& taker, std::size_t pieceBytes) {
+PiecesTaken TakeRecordsInPieces(PiecesStart start, TextBytes& bytes, std::uint32_t codePage, char delimiter,
+                                std::size_t columns, RecordTaker& taker, std::size_t pieceBytes) {
   const std::size_t workers = PieceWorkerCount();
   PiecesTaken taken;
   {
-    TextPieceJob job(head, bytes, delimiter, columns, taker, workers, pieceBytes);
+    TextPieceJob job(start, bytes, codePage, delimiter, columns, taker, workers, pieceBytes);
     taken.whole = RunPieces(job, workers);
     taken.handed = job.Handed();
   }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The records of a large delimited UTF-8 text split on worker threads and handed over in order.
+// The records of a large delimited text, UTF-8 or an ANSI code page, split on worker threads and handed over in order.
 #pragma once
 
 #include <cstddef>
@@ -30,21 +30,30 @@ inline constexpr std::size_t kTextPieceBytes = 128 << 10;
 
 struct PiecesTaken {
   bool whole = false;        // every record up to the text's end was handed over
-  std::uint64_t handed = 0;  // the bytes from `head`'s first one handed over as whole records
+  std::uint64_t handed = 0;  // the bytes of text from `head`'s first one handed over as whole records
 };
 
-// Hands the records of a delimited text to `taker`, as DelimitedSplitter splits it: `head`,
-// the file's bytes from the start of a record on as they stand, then the bytes `bytes` holds
-// after them. The text is cut into pieces after line feeds (a byte that is one in UTF-8
-// whatever surrounds it); each piece is checked as UTF-8 and split on a worker thread as if
-// a record began with it. Where that was not so (a quoted value holds the line break the
-// cut fell after), the records from the unfinished one on are split again on the calling
-// thread with the pieces that follow, until a piece ends where a record does.
+// Where a reading in pieces begins: `head`, text already decoded, from the start of a record
+// on; then `undecoded`, bytes read past it in the text's code page; then what `bytes` holds.
+// In UTF-8 the text is the bytes as they stand.
+struct PiecesStart {
+  std::string_view head;
+  std::string_view undecoded;
+};
+
+// Hands the records of a delimited text to `taker`, as DelimitedSplitter splits it. The bytes
+// are cut into pieces after line feeds; on a worker thread each piece becomes text and is
+// split as if a record began with it. Where that was not so (a quoted value holds the line
+// break the cut fell after), the records from the unfinished one on are split again on the
+// calling thread with the pieces that follow, until a piece ends where a record does.
+// `codePage` kUtf8: each piece is checked as UTF-8 and split as it stands (a byte 0x0A is a
+// line feed in UTF-8 whatever surrounds it). Any other, one that CutsAtLineFeeds: each piece
+// is decoded by the worker's own decoder, which gives the text one decoder gives the whole.
 // Not whole where the bytes are not UTF-8 (the caller's reading as one stream decides what
 // they are, as it would have from the start), where a line or a record runs on for 16 MiB,
-// or where reading fails: the caller reads on as one stream from `handed` bytes past head's
-// start, and meets and reports the fault there.
-PiecesTaken TakeRecordsInPieces(std::string_view head, TextBytes& bytes, char delimiter, std::size_t columns,
-                                RecordTaker& taker, std::size_t pieceBytes = kTextPieceBytes);
+// or where reading fails: the caller reads on as one stream from `handed` bytes of text past
+// head's start, and meets and reports the fault there.
+PiecesTaken TakeRecordsInPieces(PiecesStart start, TextBytes& bytes, std::uint32_t codePage, char delimiter,
+                                std::size_t columns, RecordTaker& taker, std::size_t pieceBytes = kTextPieceBytes);
 
 }  // namespace velmora::text

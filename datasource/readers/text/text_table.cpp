@@ -56,6 +56,16 @@ public:
     held_ = false;
     position_ = 0;
   }
+  // Drops the next `count` bytes of text, which end where a record does.
+  void Drop(std::uint64_t count) {
+    const std::uint64_t to = Offset() + count;
+    while (erased_ + text_.size() < to && !ended_) {
+      erased_ += text_.size();
+      text_.clear();
+      if (!source_.Append(text_, kBlock)) ended_ = true;
+    }
+    position_ = static_cast<std::size_t>(std::min<std::uint64_t>(to - erased_, text_.size()));
+  }
 
 private:
   void Refill() {
@@ -217,19 +227,49 @@ void ReadTextTable(TextBytes& bytes, const TextFormat& format, SnapshotBuilder& 
   SnapshotBuilder& rows = out.Rows();
 
   RowWriter writer(format, columns, decode, rows);
-  // A large UTF-8 text is split in pieces on worker threads. Where they stop short of the
-  // end, the rest is read as one stream from the first record not handed over, its bytes
-  // read in the same encoding as a reading from the start would be by then.
-  if (!fixed && encoding.codePage == kUtf8 && text.Verbatim() && bytes.Remaining() >= kTextPiecesFrom) {
-    const PiecesTaken taken = TakeRecordsInPieces(records.Rest(), bytes, format.delimiter, columns, writer);
+  if (fixed || bytes.Remaining() < kTextPiecesFrom) {
+    while (records.Next()) writer.TakeRecord(records.Text(), splitter->Fields());
+    return;
+  }
+  // A large text is split in pieces on worker threads, in the code page it is read in by
+  // now. Where they stop short of the end, the rest is read as one stream from the first
+  // record not handed over, in the same encoding as a reading from the start would be by then.
+  const auto inPieces = [&](PiecesStart start, std::uint32_t codePage) {
+    return TakeRecordsInPieces(start, bytes, codePage, format.delimiter, columns, writer);
+  };
+  const auto readOn = [&](TextEncoding rest, std::uint64_t handed) {
+    DecodedText restText(bytes, rest);
+    RecordReader restRecords(restText, *splitter);
+    restRecords.Drop(handed);
+    while (restRecords.Next()) writer.TakeRecord(restRecords.Text(), splitter->Fields());
+  };
+  const auto backTo = [&](std::uint64_t offset) {
+    bytes.Rewind();
+    return SkipBytes(bytes, offset);
+  };
+  if (text.Verbatim()) {
+    PiecesTaken taken = inPieces({records.Rest(), {}}, kUtf8);
+    if (taken.whole) return;
+    // UTF-8 as it stands: the text handed over is the bytes after the mark.
+    const std::uint64_t stop = records.Offset() + taken.handed;
+    backTo(encoding.markLength);
+    const bool ascii = !SkipBytes(bytes, stop);
+    if (!encoding.guessed || !ascii) return readOn({kUtf8, 0, false}, 0);
+    // Guessed, all before ASCII (and no mark): where the text turns to ANSI, it reads the same
+    // in ANSI from the first record not handed over.
+    const bool turns = TurnsToChineseAnsi(bytes);
+    backTo(stop);
+    if (!turns) return readOn({kUtf8, 0, true}, 0);
+    taken = inPieces({}, kChineseAnsi);
+    if (taken.whole) return;
+    backTo(stop);
+    return readOn({kChineseAnsi, 0, false}, taken.handed);
+  }
+  if (CutsAtLineFeeds(text.CodePage())) {
+    const PiecesTaken taken = inPieces({records.Rest(), text.Undecoded()}, text.CodePage());
     if (taken.whole) return;
     bytes.Rewind();
-    SkipBytes(bytes, encoding.markLength);
-    const bool nonAscii = SkipBytes(bytes, records.Offset() + taken.handed);
-    DecodedText rest(bytes, TextEncoding{kUtf8, 0, encoding.guessed && !nonAscii});
-    RecordReader restRecords(rest, *splitter);
-    while (restRecords.Next()) writer.TakeRecord(restRecords.Text(), splitter->Fields());
-    return;
+    return readOn(encoding, records.Offset() + taken.handed);
   }
   while (records.Next()) writer.TakeRecord(records.Text(), splitter->Fields());
 }
