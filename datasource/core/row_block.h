@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/growable_array.h"
 
 namespace velmora {
 
@@ -19,42 +19,43 @@ namespace velmora {
 class RowBlock {
 public:
   void Clear() {
-    text_.clear();
-    rowStarts_.clear();
-    cellEnds_.clear();
+    text_.EraseFront(text_.Size());
+    rowStarts_.EraseFront(rowStarts_.Size());
+    cellEnds_.EraseFront(cellEnds_.Size());
     rowStart_ = 0;
   }
 
-  // Where a cell's text is appended; EndCell then ends the cell.
-  std::string& Text() { return text_; }
-  void EndCell() {
-    const std::size_t end = text_.size() - rowStart_;
+  void AddCell(std::string_view text) {
+    text_.Append(text.data(), text.size());
+    const std::size_t end = text_.Size() - rowStart_;
     if (end > UINT32_MAX) throw std::length_error("row block: a row of 4 GB or more");
-    cellEnds_.push_back(static_cast<std::uint32_t>(end));
+    cellEnds_.PushBack(static_cast<std::uint32_t>(end));
   }
   void EndRow() {
-    rowStarts_.push_back(rowStart_);
-    rowStart_ = text_.size();
+    rowStarts_.PushBack(rowStart_);
+    rowStart_ = text_.Size();
   }
 
-  std::size_t RowCount() const { return rowStarts_.size(); }
-  std::size_t CellCount() const { return cellEnds_.size(); }
-  std::string_view Text() const { return text_; }
+  std::size_t RowCount() const { return rowStarts_.Size(); }
+  std::size_t CellCount() const { return cellEnds_.Size(); }
+  std::string_view Text() const { return {text_.Data(), text_.Size()}; }
   std::size_t RowStart(std::size_t row) const { return rowStarts_[row]; }
   std::uint32_t CellEnd(std::size_t cell) const { return cellEnds_[cell]; }
+  // The cell ends from cell `first` on.
+  const std::uint32_t* CellEnds(std::size_t first) const { return cellEnds_.Data() + first; }
 
   // Room for about `textBytes` of text in `cells` cells of `rows` rows: made by the thread that
   // owns the block, not the worker that writes it, whose allocations would stay in its arena.
   void Reserve(std::size_t textBytes, std::size_t cells, std::size_t rows) {
-    text_.reserve(textBytes);
-    cellEnds_.reserve(cells);
-    rowStarts_.reserve(rows);
+    text_.Reserve(textBytes);
+    cellEnds_.Reserve(cells);
+    rowStarts_.Reserve(rows);
   }
 
 private:
-  std::string text_;
-  std::vector<std::size_t> rowStarts_;
-  std::vector<std::uint32_t> cellEnds_;
+  GrowableArray<char> text_;
+  GrowableArray<std::size_t> rowStarts_;
+  GrowableArray<std::uint32_t> cellEnds_;
   std::size_t rowStart_ = 0;
 };
 

@@ -15,12 +15,7 @@ void Snapshot::AddColumn(std::string name) {
   columns_.push_back(std::move(name));
 }
 
-void Snapshot::AppendValue(const Value& value) {
-  if (value.kind == ValueKind::Text) return AddCellText(value.bytes);
-  scratch_.clear();
-  AppendValueText(scratch_, value, dates_);
-  AddCellText(scratch_);
-}
+void Snapshot::AppendValue(const Value& value) { AddCellText(ValueText(value, dates_, scratch_)); }
 
 void Snapshot::AddCellText(std::string_view text) {
   if (cellsInRow_ == columns_.size()) throw std::logic_error("snapshot: more cells than columns");
@@ -66,7 +61,7 @@ void Snapshot::AppendRows(const RowBlock& block, std::size_t firstRow) {
   const std::string_view text = block.Text().substr(from);
   text_.Append(text.data(), text.size());
   for (std::size_t row = firstRow; row < block.RowCount(); ++row) rowStart_.PushBack(base + (block.RowStart(row) - from));
-  for (std::size_t cell = firstRow * columns; cell < block.CellCount(); ++cell) cellEnd_.PushBack(block.CellEnd(cell));
+  cellEnd_.Append(block.CellEnds(firstRow * columns), block.CellCount() - firstRow * columns);
   currentRowStart_ = text_.Size();
 }
 

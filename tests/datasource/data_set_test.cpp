@@ -404,8 +404,7 @@ TEST(SnapshotTest, RowBlocksTakenWholeAreTheRowsAddedCellByCell) {
     block.Clear();
     for (int r = 0; r < skipped + blockRows; ++r) {
       for (int c = 0; c < kColumns; ++c) {
-        block.Text() += cellText(r < skipped ? -1 : row + r - skipped, c);
-        block.EndCell();
+        block.AddCell(cellText(r < skipped ? -1 : row + r - skipped, c));
       }
       block.EndRow();
     }
@@ -436,10 +435,7 @@ TEST(SnapshotTest, RowBlocksTakenWholeAreTheRowsAddedCellByCell) {
   } taken;
   RowBlock small;
   for (const std::vector<std::string>& cells : std::vector<std::vector<std::string>>{{"a", ""}, {"", "末b"}, {"cc", "d"}}) {
-    for (const std::string& cell : cells) {
-      small.Text() += cell;
-      small.EndCell();
-    }
+    for (const std::string& cell : cells) small.AddCell(cell);
     small.EndRow();
   }
   taken.AppendRows(small, 1);

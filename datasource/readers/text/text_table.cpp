@@ -162,10 +162,8 @@ public:
   void WriteRow(std::size_t worker, std::string_view all, std::span<const FieldSpan> fields,
                 RowBlock& block) override {
     Worker& own = *workers_[worker];
-    own.values.Read(all, fields, own.decode, [&](const Value& value) {
-      AppendValueText(block.Text(), value, *rows_.TextDates());
-      block.EndCell();
-    });
+    own.values.Read(all, fields, own.decode,
+                    [&](const Value& value) { block.AddCell(ValueText(value, *rows_.TextDates(), own.scratch)); });
     block.EndRow();
   }
 
@@ -178,6 +176,7 @@ private:
     Worker(const TextFormat& format, std::size_t columns) : values(format, columns) {}
     RecordValues values;
     ValueDecoder decode{std::nullopt};
+    std::string scratch;
   };
 
   const TextFormat& format_;
