@@ -2,6 +2,7 @@
 // A list of offsets kept in the narrowest width (1, 2, 4 or 8 bytes) that holds them all.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -29,6 +30,20 @@ public:
     ++size_;
   }
 
+  // `count` offsets at once: widened once for the largest, then stored in one pass.
+  void Append(const std::uint32_t* offsets, std::size_t count) {
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < count; ++i) largest = std::max(largest, offsets[i]);
+    if (largest > limit_) Widen(largest);
+    switch (width_) {
+      case 1: AppendNarrowed(narrow8_, offsets, count); break;
+      case 2: AppendNarrowed(narrow16_, offsets, count); break;
+      case 4: AppendNarrowed(narrow32_, offsets, count); break;
+      default: AppendNarrowed(wide_, offsets, count);
+    }
+    size_ += count;
+  }
+
   std::uint64_t operator[](std::size_t index) const {
     switch (width_) {
       case 1: return narrow8_[index];
@@ -51,6 +66,13 @@ public:
   }
 
 private:
+  template <class Narrow>
+  static void AppendNarrowed(GrowableArray<Narrow>& to, const std::uint32_t* offsets, std::size_t count) {
+    Narrow* out = to.Reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<Narrow>(offsets[i]);
+    to.Commit(count);
+  }
+
   void Widen(std::uint64_t offset) {
     GrowableArray<std::uint16_t> to16;
     GrowableArray<std::uint32_t> to32;

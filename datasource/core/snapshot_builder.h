@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/row_block.h"
 #include "core/value.h"
 
 namespace velmora {
@@ -35,6 +36,24 @@ public:
     AppendValue(value);
   }
   virtual void EndRow() = 0;
+  // The rows of `block` from `firstRow` on, their cells written as TextDates() writes values
+  // (only for a builder that gives it): as if each cell came as Text and each row ended. A
+  // builder that keeps text takes them whole.
+  virtual void AppendRows(const RowBlock& block, std::size_t firstRow) {
+    const std::size_t columns = block.RowCount() == 0 ? 0 : block.CellCount() / block.RowCount();
+    Value value;
+    value.kind = ValueKind::Text;
+    for (std::size_t row = firstRow; row < block.RowCount(); ++row) {
+      const std::string_view text = block.Text().substr(block.RowStart(row));
+      std::size_t begin = 0;
+      for (std::size_t cell = row * columns; cell < (row + 1) * columns; ++cell) {
+        value.bytes = text.substr(begin, block.CellEnd(cell) - begin);
+        AppendValue(value);
+        begin = block.CellEnd(cell);
+      }
+      EndRow();
+    }
+  }
   // Forgets every column and row added so far, for a provider that finds while reading that
   // it must begin again (a workbook's sheet whose declared extent was not its rectangle).
   virtual void Restart() { throw std::logic_error("this snapshot builder cannot restart"); }

@@ -15,12 +15,7 @@ void Snapshot::AddColumn(std::string name) {
   columns_.push_back(std::move(name));
 }
 
-void Snapshot::AppendValue(const Value& value) {
-  if (value.kind == ValueKind::Text) return AddCellText(value.bytes);
-  scratch_.clear();
-  AppendValueText(scratch_, value, dates_);
-  AddCellText(scratch_);
-}
+void Snapshot::AppendValue(const Value& value) { AddCellText(ValueText(value, dates_, scratch_)); }
 
 void Snapshot::AddCellText(std::string_view text) {
   if (cellsInRow_ == columns_.size()) throw std::logic_error("snapshot: more cells than columns");
@@ -51,6 +46,23 @@ void Snapshot::EndRow() {
   rowStart_.PushBack(currentRowStart_);
   currentRowStart_ = text_.Size();
   cellsInRow_ = 0;
+}
+
+// The block's text from the first row taken on is copied at once; its rows start where they
+// land in the table's text, its cells end where they did in the block's rows.
+void Snapshot::AppendRows(const RowBlock& block, std::size_t firstRow) {
+  const std::size_t columns = columns_.size();
+  if (cellsInRow_ != 0 || block.CellCount() != block.RowCount() * columns) {
+    throw std::logic_error("snapshot: rows of another width");
+  }
+  if (firstRow >= block.RowCount()) return;
+  const std::size_t from = block.RowStart(firstRow);
+  const std::uint64_t base = text_.Size();
+  const std::string_view text = block.Text().substr(from);
+  text_.Append(text.data(), text.size());
+  for (std::size_t row = firstRow; row < block.RowCount(); ++row) rowStart_.PushBack(base + (block.RowStart(row) - from));
+  cellEnd_.Append(block.CellEnds(firstRow * columns), block.CellCount() - firstRow * columns);
+  currentRowStart_ = text_.Size();
 }
 
 void Snapshot::Restart() {

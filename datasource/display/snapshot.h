@@ -32,6 +32,7 @@ public:
   void AppendValue(const Value& value) override;
   void AppendRepeatedText(std::string_view text, std::uint64_t id) override;
   void EndRow() override;
+  void AppendRows(const RowBlock& block, std::size_t firstRow) override;
   void Restart() override;
   const DateTimeText* TextDates() const override { return &dates_; }
   // Releases spare capacity; call when the provider has handed over every row.

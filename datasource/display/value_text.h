@@ -64,6 +64,13 @@ private:
 // Appends the display text of one value: what the opened table shows for it and the page
 // generator writes. Independent of the process locale.
 void AppendValueText(std::string& out, const Value& value, const DateTimeText& dates);
+// The same text as a view: a Text value's own bytes, any other written into `scratch`.
+inline std::string_view ValueText(const Value& value, const DateTimeText& dates, std::string& scratch) {
+  if (value.kind == ValueKind::Text) return value.bytes;
+  scratch.clear();
+  AppendValueText(scratch, value, dates);
+  return scratch;
+}
 
 void AppendBooleanText(std::string& out, bool value);
 void AppendIntegerText(std::string& out, std::int64_t value);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,12 +34,24 @@ TEST(PackedOffsets, WidensOnlyAsFarAsNeededAndKeepsEveryOffset) {
     std::vector<std::uint64_t> expected;
     for (std::size_t i = 0; i < kSmall; ++i) expected.push_back(i % 251);
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-    for (std::uint64_t offset : expected) offsets.PushBack(offset);
-    offsets.ShrinkToFit();
     SCOPED_TRACE(c.tail.empty() ? 0 : c.tail.front());
-    EXPECT_EQ(offsets.Width(), c.width);
-    ASSERT_EQ(offsets.Size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(offsets[i], expected[i]) << i;
+    // One by one, and (where they fit 32 bits) the same in runs appended at once, a run
+    // widening the list as a single offset would.
+    for (std::uint64_t offset : expected) offsets.PushBack(offset);
+    PackedOffsets appended;
+    const bool narrow = std::all_of(expected.begin(), expected.end(), [](std::uint64_t o) { return o <= UINT32_MAX; });
+    for (std::size_t at = 0; narrow && at < expected.size(); at += 1000) {
+      const std::vector<std::uint32_t> run(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                                           expected.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1000, expected.size())));
+      appended.Append(run.data(), run.size());
+    }
+    for (PackedOffsets* list : {&offsets, &appended}) {
+      if (list == &appended && !narrow) continue;
+      list->ShrinkToFit();
+      EXPECT_EQ(list->Width(), c.width);
+      ASSERT_EQ(list->Size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ((*list)[i], expected[i]) << i;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/out_of_memory.h"
 #include "core/snapshot_builder.h"
@@ -380,6 +381,68 @@ TEST(SnapshotTest, RepeatsReferOnlyToTheirOwnText) {
   EXPECT_EQ(snapshot.Cell(1, 0), after);
   EXPECT_EQ(snapshot.Cell(2, 0), longer);
   EXPECT_EQ(snapshot.Cell(3, 0), longer);
+}
+
+// Rows handed over a block at a time, from any row of the block on and between rows added
+// cell by cell, are the table the same cells added one by one make: a cell of 300 bytes
+// widens the cell ends, enough rows move text and offsets into growing mappings.
+TEST(SnapshotTest, RowBlocksTakenWholeAreTheRowsAddedCellByCell) {
+  constexpr int kColumns = 3;
+  const auto cellText = [](int row, int column) {
+    if (row % 997 == 5 && column == 1) return std::string(300, 'w');
+    return row % 5 == column ? std::string() : std::to_string(row) + "末" + std::string(static_cast<std::size_t>(column), '*');
+  };
+  Snapshot byCells{DateTimePatterns{}}, byBlocks{DateTimePatterns{}};
+  for (Snapshot* s : {&byCells, &byBlocks}) {
+    for (int c = 0; c < kColumns; ++c) s->AddColumn("c" + std::to_string(c));
+  }
+  RowBlock block;
+  int row = 0;
+  for (int round = 0; row < 200'000; ++round) {
+    // A block whose first rows were handed over another way, then rows cell by cell.
+    const int skipped = round % 4, blockRows = 1 + round % 300, single = round % 3;
+    block.Clear();
+    for (int r = 0; r < skipped + blockRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        block.AddCell(cellText(r < skipped ? -1 : row + r - skipped, c));
+      }
+      block.EndRow();
+    }
+    byBlocks.AppendRows(block, static_cast<std::size_t>(skipped));
+    for (int r = 0; r < blockRows + single; ++r, ++row) {
+      for (int c = 0; c < kColumns; ++c) byCells.AppendValue(TextValue(cellText(row, c)));
+      byCells.EndRow();
+      if (r < blockRows) continue;
+      for (int c = 0; c < kColumns; ++c) byBlocks.AppendValue(TextValue(cellText(row, c)));
+      byBlocks.EndRow();
+    }
+  }
+  byCells.Finish();
+  byBlocks.Finish();
+  ASSERT_EQ(byBlocks.RowCount(), byCells.RowCount());
+  for (std::int64_t r = 0; r < byCells.RowCount(); ++r) {
+    for (std::size_t c = 0; c < kColumns; ++c) ASSERT_EQ(byBlocks.Cell(r, c), byCells.Cell(r, c)) << r << "," << c;
+  }
+  EXPECT_EQ(byBlocks.TextBytes(), byCells.TextBytes());
+
+  // A builder that takes cells one by one gets the block's cells as texts, row by row.
+  struct CellsTaken : SnapshotBuilder {
+    void AddColumn(std::string) override {}
+    void AppendValue(const Value& value) override { row.emplace_back(value.bytes); }
+    void EndRow() override { rows.push_back(std::exchange(row, {})); }
+    std::vector<std::string> row;
+    std::vector<std::vector<std::string>> rows;
+  } taken;
+  RowBlock small;
+  for (const std::vector<std::string>& cells : std::vector<std::vector<std::string>>{{"a", ""}, {"", "末b"}, {"cc", "d"}}) {
+    for (const std::string& cell : cells) small.AddCell(cell);
+    small.EndRow();
+  }
+  taken.AppendRows(small, 1);
+  EXPECT_EQ(taken.rows, (std::vector<std::vector<std::string>>{{"", "末b"}, {"cc", "d"}}));
+  Snapshot narrower{DateTimePatterns{}};
+  narrower.AddColumn("only");
+  EXPECT_THROW(narrower.AppendRows(block, 0), std::logic_error);
 }
 
 TEST(SnapshotTest, RefusesRowsThatDoNotMatchTheColumns) {

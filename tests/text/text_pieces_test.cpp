@@ -9,9 +9,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/snapshot_builder.h"
+#include "display/snapshot.h"
+#include "display/value_text.h"
 #include "readers/text/character_set.h"
 #include "readers/text/decoded_text.h"
 #include "readers/text/record_splitter.h"
@@ -311,6 +314,72 @@ TEST(TextPiecesTest, ALargeAnsiFileReadsAsOneStreamOfItDoes) {
       if (table[r] != expected[r]) {
         ADD_FAILURE() << "row " << r << " differs: " << table[r][0] << " for " << expected[r][0];
         break;
+      }
+    }
+  }
+}
+
+// A table that keeps values as their text has its rows written on the workers, a block a
+// piece; a builder of values takes them a record at a time. Every cell's text is the same
+// both ways: typed columns, short records, quoted line breaks across the cuts (a piece's first
+// rows then come record by record, the rest as its block), a file in GBK.
+TEST(TextPiecesTest, RowsWrittenOnTheWorkersHoldWhatTheRecordsHold) {
+  class ValueTexts : public SnapshotBuilder {
+  public:
+    explicit ValueTexts(const DateTimePatterns& patterns) : dates_(patterns) {}
+    void AddColumn(std::string) override {}
+    void AppendValue(const Value& value) override { AppendValueText(row_.emplace_back(), value, dates_); }
+    void EndRow() override { rows.push_back(std::exchange(row_, {})); }
+    Records rows;
+
+  private:
+    DateTimeText dates_;
+    std::vector<std::string> row_;
+  };
+  const std::string gbkNote = Encoded("两行\r\n备注", "GB18030");
+  struct Case {
+    const char* what;
+    std::optional<std::uint32_t> declared;
+    std::vector<ColumnSpec> columns;
+    std::string note;
+  };
+  const std::vector<ColumnSpec> typed = {{"id", ColumnType::Long},
+                                         {"when", ColumnType::DateTime},
+                                         {"amount", ColumnType::Currency},
+                                         {"note", ColumnType::Text}};
+  const Case cases[] = {
+      {"text columns", std::nullopt, {}, "two\r\nlines"},
+      {"typed columns", std::nullopt, typed, "two\r\nlines"},
+      {"GBK, typed columns", kChineseAnsi, typed, gbkNote},
+  };
+  DateTimePatterns patterns;
+  patterns.shortDate = "yyyy-MM-dd";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = "id,when,amount,note\r\n";
+    for (std::size_t r = 0; r < 200'000; ++r) {
+      file += std::to_string(r);
+      if (r % 1000 != 7) {
+        file += ",2024-01-" + std::to_string(1 + r % 28) + " 10:20:" + std::to_string(r % 60) + "," +
+                std::to_string(r % 977) + ".25,\"" + c.note + "\"";
+      }
+      file += "\r\n";
+    }
+    ASSERT_GT(file.size(), kTextPiecesFrom);
+    TextFormat format;
+    format.codePage = c.declared;
+    format.columns = c.columns;
+    Snapshot snapshot(patterns);
+    TextBytes forSnapshot = TextBytes::InMemory(file, "big.csv");
+    ReadTextTable(forSnapshot, format, snapshot);
+    ValueTexts values(patterns);
+    TextBytes forValues = TextBytes::InMemory(file, "big.csv");
+    ReadTextTable(forValues, format, values);
+    ASSERT_EQ(static_cast<std::size_t>(snapshot.RowCount()), values.rows.size());
+    for (std::size_t r = 0; r < values.rows.size(); ++r) {
+      ASSERT_EQ(values.rows[r].size(), 4u);
+      for (std::size_t column = 0; column < 4; ++column) {
+        ASSERT_EQ(snapshot.Cell(static_cast<std::int64_t>(r), column), values.rows[r][column]) << r << "," << column;
       }
     }
   }

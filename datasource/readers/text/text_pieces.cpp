@@ -36,7 +36,7 @@ class TextPieceJob : public PieceJob {
 public:
   TextPieceJob(PiecesStart start, TextBytes& bytes, std::uint32_t codePage, char delimiter, std::size_t columns,
                RecordTaker& taker, std::size_t workers, std::size_t pieceBytes)
-      : bytes_(bytes), taker_(taker), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
+      : bytes_(bytes), taker_(taker), rows_(taker.Rows()), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
         takerSplitter_(delimiter, columns) {
     // UTF-8 text is its bytes: the head is checked again with the first piece. Decoded text
     // is taken as a record not yet ended, split with the first piece on the calling thread.
@@ -61,7 +61,11 @@ public:
       slot.ends.reserve(pieceBytes_ / kCommonRecordBytes);
       slot.stops.reserve(pieceBytes_ / kCommonRecordBytes);
       if (!decoders_.empty()) slot.decoded.reserve(kCommonDecodedGrowth * slot.bytes.capacity() + kDecodingRoom);
+      if (rows_ != nullptr) {
+        slot.rows.Reserve(2 * pieceBytes_, pieceBytes_ / kCommonFieldBytes, pieceBytes_ / kCommonRecordBytes);
+      }
     }
+    if (rows_ != nullptr) rows_->PrepareWorkers(workers);
   }
 
   // The filling thread: the bytes after the last line feed cut at, then more, up to the next
@@ -101,6 +105,7 @@ public:
     slot.fields.clear();
     slot.ends.clear();
     slot.stops.clear();
+    slot.rows.Clear();
     if (decoders_.empty()) {
       if (!IsUtf8(slot.bytes)) return false;
       slot.text = slot.bytes;
@@ -115,8 +120,12 @@ public:
     for (;;) {
       const Split split = splitter.Next(text, position, slot.last);
       if (split != Split::Record) break;
-      slot.fields.insert(slot.fields.end(), splitter.Fields().begin(), splitter.Fields().end());
-      slot.ends.push_back(slot.fields.size());
+      if (rows_ != nullptr) {
+        rows_->WriteRow(worker, text, splitter.Fields(), slot.rows);
+      } else {
+        slot.fields.insert(slot.fields.end(), splitter.Fields().begin(), splitter.Fields().end());
+        slot.ends.push_back(slot.fields.size());
+      }
       slot.stops.push_back(position);
     }
     slot.tail = position;
@@ -152,10 +161,14 @@ public:
       ++record;
       pending_.clear();
     }
-    std::size_t begin = record == 0 ? 0 : slot.ends[record - 1];
-    for (; record < slot.ends.size(); ++record) {
-      taker_.TakeRecord(text, std::span(slot.fields).subspan(begin, slot.ends[record] - begin));
-      begin = slot.ends[record];
+    if (rows_ != nullptr) {
+      rows_->TakeRows(slot.rows, record);
+    } else {
+      std::size_t begin = record == 0 ? 0 : slot.ends[record - 1];
+      for (; record < slot.ends.size(); ++record) {
+        taker_.TakeRecord(text, std::span(slot.fields).subspan(begin, slot.ends[record] - begin));
+        begin = slot.ends[record];
+      }
     }
     pending_.assign(text.substr(slot.tail));
     return NoteHanded();
@@ -176,6 +189,8 @@ private:
     std::vector<FieldSpan> fields;
     std::vector<std::size_t> ends;
     std::vector<std::size_t> stops;
+    // Or, for a taker of rows, the records' rows (and no values' spans).
+    RowBlock rows;
     std::size_t tail = 0;
   };
 
@@ -203,6 +218,7 @@ private:
 
   TextBytes& bytes_;
   RecordTaker& taker_;
+  RowTaker* const rows_;
   const std::size_t pieceBytes_;
   // The filling thread's: the bytes after the last cut.
   std::string carry_;

@@ -7,11 +7,14 @@
 #include <span>
 #include <string_view>
 
+#include "core/row_block.h"
 #include "readers/text/record_splitter.h"
 
 namespace velmora::text {
 
 class TextBytes;
+
+class RowTaker;
 
 // Receives the records in file order, on the calling thread. `fields` are spans of `text`,
 // at most the columns asked for; a view valid only during the call.
@@ -19,6 +22,24 @@ class RecordTaker {
 public:
   virtual ~RecordTaker() = default;
   virtual void TakeRecord(std::string_view text, std::span<const FieldSpan> fields) = 0;
+  // The same taker where its records may be written as rows on the workers instead; null
+  // where each must come to TakeRecord.
+  virtual RowTaker* Rows() { return nullptr; }
+};
+
+// A taker of records that the workers may write as rows, each into the block of its piece,
+// to be taken a block at a time: making the table's rows, after splitting the most of a
+// reading's work, is then shared by the workers instead of done cell by cell on one thread.
+// What is taken is what TakeRecord would have made of the same records.
+class RowTaker : public RecordTaker {
+public:
+  // On the calling thread, before the workers start.
+  virtual void PrepareWorkers(std::size_t workers) = 0;
+  // Worker `worker`: the record's row appended to `block`.
+  virtual void WriteRow(std::size_t worker, std::string_view text, std::span<const FieldSpan> fields,
+                        RowBlock& block) = 0;
+  // The calling thread, in order: the rows of `block` from `firstRow` on.
+  virtual void TakeRows(const RowBlock& block, std::size_t firstRow) = 0;
 };
 
 // Below this many bytes a text is read on one thread: the threads would cost more than they save.

@@ -11,6 +11,7 @@
 #include "core/encoding/code_page_text.h"
 #include "core/faults.h"
 #include "core/snapshot_builder.h"
+#include "display/value_text.h"
 #include "readers/text/character_set.h"
 #include "readers/text/decoded_text.h"
 #include "readers/text/record_splitter.h"
@@ -105,12 +106,11 @@ private:
   std::string decoded_;
 };
 
-// Each record's values into the table's row: the text as it stands, or the type schema.ini
-// gives its column; a record with fewer values has the rest empty.
-class RowWriter : public RecordTaker {
+// A record's values: the text as it stands, or the type schema.ini gives its column; a
+// record with fewer values has the rest empty. One for each thread that reads them.
+class RecordValues {
 public:
-  RowWriter(const TextFormat& format, std::size_t columns, ValueDecoder& decode, SnapshotBuilder& rows)
-      : columns_(columns), decode_(decode), rows_(rows), typed_(columns) {
+  RecordValues(const TextFormat& format, std::size_t columns) : columns_(columns), typed_(columns) {
     for (std::size_t i = 0; i < format.columns.size(); ++i) {
       if (format.columns[i].type != ColumnType::Text) {
         typed_[i] = std::make_unique<TypedValue>(format.columns[i].type, format.dateTimeFormat, format.decimalSymbol);
@@ -118,28 +118,73 @@ public:
     }
   }
 
-  void TakeRecord(std::string_view all, std::span<const FieldSpan> fields) override {
+  // Hands each value of the record to `take`, in column order.
+  template <class Take>
+  void Read(std::string_view all, std::span<const FieldSpan> fields, ValueDecoder& decode, const Take& take) {
     for (std::size_t i = 0; i < columns_; ++i) {
       if (i >= fields.size()) {
         value_.kind = ValueKind::Null;
-      } else if (const std::string_view text = decode_(FieldText(all, fields[i], scratch_)); typed_[i]) {
+      } else if (const std::string_view text = decode(FieldText(all, fields[i], scratch_)); typed_[i]) {
         typed_[i]->Read(text, value_);
       } else {
         value_.kind = ValueKind::Text;
         value_.bytes = text;
       }
-      rows_.AppendValue(value_);
+      take(value_);
     }
-    rows_.EndRow();
   }
 
 private:
   std::size_t columns_;
-  ValueDecoder& decode_;
-  SnapshotBuilder& rows_;
   std::vector<std::unique_ptr<TypedValue>> typed_;
   std::string scratch_;
   Value value_;
+};
+
+// Each record's values into the table's row. Where the table keeps values as their text, the
+// workers of a reading in pieces write them so, into the rows of their pieces.
+class RowWriter : public RowTaker {
+public:
+  RowWriter(const TextFormat& format, std::size_t columns, ValueDecoder& decode, SnapshotBuilder& rows)
+      : format_(format), columns_(columns), decode_(decode), rows_(rows), values_(format, columns) {}
+
+  void TakeRecord(std::string_view all, std::span<const FieldSpan> fields) override {
+    values_.Read(all, fields, decode_, [this](const Value& value) { rows_.AppendValue(value); });
+    rows_.EndRow();
+  }
+
+  RowTaker* Rows() override { return rows_.TextDates() != nullptr ? this : nullptr; }
+
+  void PrepareWorkers(std::size_t workers) override {
+    while (workers_.size() < workers) workers_.push_back(std::make_unique<Worker>(format_, columns_));
+  }
+
+  void WriteRow(std::size_t worker, std::string_view all, std::span<const FieldSpan> fields,
+                RowBlock& block) override {
+    Worker& own = *workers_[worker];
+    own.values.Read(all, fields, own.decode,
+                    [&](const Value& value) { block.AddCell(ValueText(value, *rows_.TextDates(), own.scratch)); });
+    block.EndRow();
+  }
+
+  void TakeRows(const RowBlock& block, std::size_t firstRow) override { rows_.AppendRows(block, firstRow); }
+
+private:
+  // A worker's own: its typed values hold their parsers' scratch. Only texts that are not
+  // decoded value by value are read in pieces.
+  struct Worker {
+    Worker(const TextFormat& format, std::size_t columns) : values(format, columns) {}
+    RecordValues values;
+    ValueDecoder decode{std::nullopt};
+    std::string scratch;
+  };
+
+  const TextFormat& format_;
+  std::size_t columns_;
+  ValueDecoder& decode_;
+  SnapshotBuilder& rows_;
+  RecordValues values_;
+  std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 // Reads and drops the next `count` bytes; whether any of them was not ASCII.
