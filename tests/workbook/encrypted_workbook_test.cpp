@@ -383,7 +383,9 @@ TEST(EncryptedWorkbookCorpus, RealEncryptedWorkbooksOpenWithTheirPassword) {
     const fs::path out = scratch / name;
     const access::CommandResult result = RunCommand(ShellQuote(VELMORA_MSOFFCRYPTO) + " " + ShellQuote(path) + " " +
                                                     ShellQuote(password) + " " + ShellQuote(out.string()) + "; echo $?");
-    if (result.output.ends_with("0\n")) EXPECT_EQ(CellsOf(out), cells);
+    if (result.output.ends_with("0\n")) {
+      EXPECT_EQ(CellsOf(out), cells);
+    }
     ++opened;
   }
   fs::remove_all(scratch);

@@ -54,7 +54,7 @@ struct Sheet {
   // Written as BrtWsDim before the cells (zero-based, both ends included), when set.
   bool declaresExtent = false;
   std::uint32_t firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-  SheetRecords records;
+  SheetRecords records{};
 };
 
 // A defined name: workbook-level (sheetLevel < 0) or of one sheet, its formula one 3-D
@@ -65,7 +65,7 @@ struct Name {
   std::uint32_t firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
   int sheetLevel = -1;
   bool builtIn = false;
-  std::vector<std::uint8_t> tokens;
+  std::vector<std::uint8_t> tokens{};
 };
 
 struct Workbook {
