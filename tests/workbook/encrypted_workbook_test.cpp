@@ -35,6 +35,13 @@
 namespace velmora::workbook {
 namespace {
 
+// The exit status a command line ending in "; echo $?" printed on its last line.
+std::string EchoedStatus(const std::string& output) {
+  const std::string_view text = std::string_view(output).substr(0, output.ends_with('\n') ? output.size() - 1 : output.size());
+  const std::size_t lineStart = text.rfind('\n');
+  return std::string(text.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1));
+}
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cells = std::map<std::string, std::map<std::pair<std::uint32_t, std::uint32_t>, std::string>>;
@@ -188,8 +195,8 @@ TEST_F(EncryptedWorkbookTest, MsoffcryptoDecryptsOurFilesToThePlainBytes) {
     const access::CommandResult result =
         RunCommand(ShellQuote(VELMORA_MSOFFCRYPTO) + " " + ShellQuote(Encrypted(scheme).string()) + " " +
                    ShellQuote(kPassword) + " " + ShellQuote(out.string()) + (integrity ? " --integrity" : "") + "; echo $?");
-    if (result.output.ends_with("3\n")) GTEST_SKIP() << "skipped: python3-msoffcrypto-tool not installed, no oracle";
-    ASSERT_TRUE(result.output.ends_with("0\n")) << result.output;
+    if (EchoedStatus(result.output) == "3") GTEST_SKIP() << "skipped: python3-msoffcrypto-tool not installed, no oracle";
+    ASSERT_EQ(EchoedStatus(result.output), "0") << result.output;
     const Bytes plain = ReadFile(dir_ / scheme.plain);
     const Bytes decrypted = ReadFile(out);
     if (name.starts_with("xls")) {
@@ -383,7 +390,7 @@ TEST(EncryptedWorkbookCorpus, RealEncryptedWorkbooksOpenWithTheirPassword) {
     const fs::path out = scratch / name;
     const access::CommandResult result = RunCommand(ShellQuote(VELMORA_MSOFFCRYPTO) + " " + ShellQuote(path) + " " +
                                                     ShellQuote(password) + " " + ShellQuote(out.string()) + "; echo $?");
-    if (result.output.ends_with("0\n")) {
+    if (EchoedStatus(result.output) == "0") {
       EXPECT_EQ(CellsOf(out), cells);
     }
     ++opened;
