@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,7 +51,8 @@ public:
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
         capacity_(std::exchange(other.capacity_, 0)),
-        mapped_(std::exchange(other.mapped_, false)) {}
+        mapped_(std::exchange(other.mapped_, false)),
+        ownMapping_(std::exchange(other.ownMapping_, false)) {}
   GrowableArray& operator=(GrowableArray&& other) noexcept {
     if (this != &other) {
       Release();
@@ -60,6 +60,7 @@ public:
       size_ = std::exchange(other.size_, 0);
       capacity_ = std::exchange(other.capacity_, 0);
       mapped_ = std::exchange(other.mapped_, false);
+      ownMapping_ = std::exchange(other.ownMapping_, false);
     }
     return *this;
   }
@@ -152,13 +153,14 @@ private:
   std::size_t MappedBytes() const { return mapped_ ? capacity_ * sizeof(T) : 0; }
 
   // Moves the values into `place`, a mapping of at least `bytes`, giving up the block they
-  // were in.
-  void MoveTo(void* place, std::size_t bytes) {
+  // were in. `own`: `place` is one mapping the kernel made for this array alone.
+  void MoveTo(void* place, std::size_t bytes, bool own) {
     if (size_ != 0) std::memcpy(place, data_, size_ * sizeof(T));
     Release();
     data_ = static_cast<T*>(place);
     capacity_ = bytes / sizeof(T);
     mapped_ = true;
+    ownMapping_ = own;
   }
 
   // Fresh memory of `bytes` starting on a huge-page boundary: a larger mapping with its ends
@@ -206,30 +208,35 @@ private:
       auto* const end = reinterpret_cast<unsigned char*>(data_) + held;
       if (const std::size_t added = blocks.TakeFollowing(end, needed - held)) {
         capacity_ = (held + added) / sizeof(T);
+        ownMapping_ = false;
         return;
       }
     }
     // Growing to a huge page or more, it asks for at least one, as it would map one fresh.
     const std::size_t asked = bytes < kHugePage ? needed : std::max(needed, kHugePage);
     if (const ReleasedBlocks::Block kept = blocks.Take(asked); kept.start != nullptr) {
-      MoveTo(kept.start, kept.bytes);
+      MoveTo(kept.start, kept.bytes, false);
       return;
     }
     void* place = MapAligned(bytes);
     // Kept blocks beside fresh pages would raise the peak by what they hold. Not for less than
     // a huge page: that barely moves the peak, and the large blocks are still to come for.
     if (bytes >= kHugePage) blocks.DropAll();
-    void* grown = mapped_ ? ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place) : MAP_FAILED;
-    if (grown != MAP_FAILED) {
+    // Pages of kept blocks may lie in several of the kernel's mappings (blocks joined, or grown
+    // into the next one), which mremap cannot move: it fails with EFAULT, and older kernels
+    // (Debian 12's 6.1 among them) have unmapped the place it was to move them to by then, so
+    // a copy into that place would write where nothing is mapped. Those are copied into the
+    // fresh place untouched; only a mapping this array made alone is moved.
+    if (mapped_ && ownMapping_) {
+      void* grown = ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place);
+      if (grown == MAP_FAILED) {
+        ::munmap(place, bytes);
+        throw AllocationRefused(bytes);
+      }
       data_ = static_cast<T*>(grown);
       capacity_ = bytes / sizeof(T);
-    } else if (!mapped_ || errno == EFAULT) {
-      // (EFAULT: the block spans two mappings, kept blocks joined again, which mremap cannot
-      // move.)
-      MoveTo(place, bytes);
     } else {
-      ::munmap(place, bytes);
-      throw AllocationRefused(bytes);
+      MoveTo(place, bytes, true);
     }
     ::madvise(data_, bytes, MADV_HUGEPAGE);
   }
@@ -238,6 +245,8 @@ private:
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool mapped_ = false;
+  // The mapping is one the kernel made for this array (and mremap moved), not kept blocks.
+  bool ownMapping_ = false;
 };
 
 }  // namespace velmora

@@ -221,7 +221,9 @@ TEST(RealTablesTest, CodePagesAsTheirMarksSay) {
   for (const Case& c : cases) {
     const std::string path = (kRealCorpus / c.file).string();
     EXPECT_EQ(DbaseTable::Open(path).CodePage(), c.codePage) << c.file;
-    if (c.firstText != nullptr) EXPECT_EQ(dbftest::ReadTexts(path).rows.at(0).at(0), c.firstText) << c.file;
+    if (c.firstText != nullptr) {
+      EXPECT_EQ(dbftest::ReadTexts(path).rows.at(0).at(0), c.firstText) << c.file;
+    }
   }
   EXPECT_NE(dbftest::ReadTexts((kRealCorpus / "mapshaper_dbf/utf8.dbf").string()).rows.at(0).at(0).find("国语"),
             std::string::npos);

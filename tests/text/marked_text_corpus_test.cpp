@@ -89,7 +89,9 @@ TEST(MarkedTextCorpusTest, AgreesWithPythonsCsvModule) {
       if (row.empty()) continue;  // a blank line, which no reader makes a record of
       ASSERT_LT(r, ours.rows.size());
       for (std::size_t c = 0; c < row.size() && c < ours.rows[r].size(); ++c) {
-        if (ours.rows[r][c]) EXPECT_EQ(*ours.rows[r][c], row[c].text) << "record " << r << " field " << c;
+        if (ours.rows[r][c]) {
+          EXPECT_EQ(*ours.rows[r][c], row[c].text) << "record " << r << " field " << c;
+        }
       }
       ++r;
     }

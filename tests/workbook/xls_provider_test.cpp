@@ -103,7 +103,9 @@ TEST_F(XlsProviderTest, OldAndWpsWorkbooksOpenByContentAndByExcelString) {
       std::unique_ptr<Provider> provider;
       ASSERT_NO_THROW(provider = Open(s));
       EXPECT_EQ(TableNames(*provider), c.tables);
-      if (s.find("HDR=No") != std::string::npos) EXPECT_EQ(FirstRow(*provider, c.tables.front()), c.firstRow);
+      if (s.find("HDR=No") != std::string::npos) {
+        EXPECT_EQ(FirstRow(*provider, c.tables.front()), c.firstRow);
+      }
     }
   }
 }
