@@ -225,9 +225,9 @@ private:
     // Pages of kept blocks may lie in several of the kernel's mappings (blocks joined, or grown
     // into the next one), which mremap cannot move: it fails with EFAULT, and older kernels
     // (Debian 12's 6.1 among them) have unmapped the place it was to move them to by then, so
-    // a copy into that place would write where nothing is mapped. Those are copied into the
-    // fresh place untouched; only a mapping this array made alone is moved.
-    if (mapped_ && ownMapping_) {
+    // a copy into that place would write where nothing is mapped. Such pages are copied into
+    // the fresh place untouched; pages in one mapping are moved.
+    if (mapped_ && (ownMapping_ || ReleasedBlocks::WithinOneMapping(data_, held))) {
       void* grown = ::mremap(data_, held, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, place);
       if (grown == MAP_FAILED) {
         ::munmap(place, bytes);

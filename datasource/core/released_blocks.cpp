@@ -4,6 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+
 namespace velmora {
 namespace {
 
@@ -114,6 +117,24 @@ void ReleasedBlocks::DropAll() {
     while (count_ != 0) DropSmallest(dropped, droppedCount);
   }
   for (std::size_t i = 0; i < droppedCount; ++i) ::munmap(dropped[i].start, dropped[i].bytes);
+}
+
+bool ReleasedBlocks::WithinOneMapping(const void* start, std::size_t bytes) {
+  std::FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (maps == nullptr) return false;
+  const auto begin = reinterpret_cast<std::uintptr_t>(start);
+  bool within = false;
+  char line[512];
+  unsigned long from = 0, to = 0;
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    // A line longer than the buffer goes on in the next read, which is no range.
+    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2 && from <= begin && begin < to) {
+      within = bytes <= to - begin;
+      break;
+    }
+  }
+  std::fclose(maps);
+  return within;
 }
 
 std::size_t ReleasedBlocks::KeptBytes() const {

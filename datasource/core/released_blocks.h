@@ -68,6 +68,10 @@ public:
   // Unmaps every kept block.
   void DropAll();
 
+  // Whether [start, start + bytes) lies in one of the kernel's mappings, as /proc/self/maps
+  // shows them; false where it cannot be told.
+  static bool WithinOneMapping(const void* start, std::size_t bytes);
+
   std::size_t KeptBytes() const;
   std::size_t KeptBlocks() const;
   std::size_t BoundBytes() const { return bound_; }

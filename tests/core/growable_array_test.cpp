@@ -186,6 +186,29 @@ TEST(GrowableArray, GrowsOutOfAJoinedBlockThatIsTwoMappings) {
   AppendMarked(values, 4, 1000);
   EXPECT_EQ(values.Size(), 2 * kHalf / sizeof(std::uint64_t) + 1000);
   EXPECT_EQ(FirstUnmarked(values, 4), values.Size());
+  // Copied, not moved: the joined block was given back whole.
+  EXPECT_EQ(ReleasedBlocks::Process().KeptBytes(), 2 * kHalf);
+  ReleasedBlocks::Process().DropAll();
+}
+
+// An array that took a kept block of one mapping and grows past it moves those pages with
+// mremap: nothing is copied, so nothing of the block is given back to keep.
+TEST(GrowableArray, GrowsOutOfAKeptBlockOfOneMappingByMovingIt) {
+  ReleasedBlocks::Process().DropAll();
+  const void* firstData = nullptr;
+  {
+    GrowableArray<std::uint64_t> first;
+    AppendMarked(first, 6, 4 * kMb / sizeof(std::uint64_t));
+    firstData = first.Data();
+  }
+  const std::size_t kept = ReleasedBlocks::Process().KeptBytes() / sizeof(std::uint64_t);
+  GrowableArray<std::uint64_t> values;
+  values.Reserve(kept);
+  ASSERT_EQ(static_cast<const void*>(values.Data()), firstData) << "the array did not take the kept block";
+  ASSERT_EQ(ReleasedBlocks::Process().KeptBytes(), 0u);
+  AppendMarked(values, 7, kept + 1);  // one value past the block: fresh pages
+  EXPECT_EQ(FirstUnmarked(values, 7), values.Size());
+  EXPECT_EQ(ReleasedBlocks::Process().KeptBytes(), 0u) << "the block was copied and given back";
 }
 
 // Arrays grow, are checked and let go on several threads at once, so blocks pass between
