@@ -57,12 +57,14 @@ public:
     for (std::size_t i = 0; i < workers + kSparePieceSlots; ++i) {
       Slot& slot = slots_[i];
       slot.bytes.reserve(2 * pieceBytes_);
-      slot.fields.reserve(pieceBytes_ / kCommonFieldBytes);
-      slot.ends.reserve(pieceBytes_ / kCommonRecordBytes);
       slot.stops.reserve(pieceBytes_ / kCommonRecordBytes);
       if (!decoders_.empty()) slot.decoded.reserve(kCommonDecodedGrowth * slot.bytes.capacity() + kDecodingRoom);
+      // A worker keeps either the records' rows or their values' spans.
       if (rows_ != nullptr) {
         slot.rows.Reserve(2 * pieceBytes_, pieceBytes_ / kCommonFieldBytes, pieceBytes_ / kCommonRecordBytes);
+      } else {
+        slot.fields.reserve(pieceBytes_ / kCommonFieldBytes);
+        slot.ends.reserve(pieceBytes_ / kCommonRecordBytes);
       }
     }
     if (rows_ != nullptr) rows_->PrepareWorkers(workers);

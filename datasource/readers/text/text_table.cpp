@@ -146,14 +146,15 @@ private:
 class RowWriter : public RowTaker {
 public:
   RowWriter(const TextFormat& format, std::size_t columns, ValueDecoder& decode, SnapshotBuilder& rows)
-      : format_(format), columns_(columns), decode_(decode), rows_(rows), values_(format, columns) {}
+      : format_(format), columns_(columns), decode_(decode), rows_(rows), dates_(rows.TextDates()),
+        values_(format, columns) {}
 
   void TakeRecord(std::string_view all, std::span<const FieldSpan> fields) override {
     values_.Read(all, fields, decode_, [this](const Value& value) { rows_.AppendValue(value); });
     rows_.EndRow();
   }
 
-  RowTaker* Rows() override { return rows_.TextDates() != nullptr ? this : nullptr; }
+  RowTaker* Rows() override { return dates_ != nullptr ? this : nullptr; }
 
   void PrepareWorkers(std::size_t workers) override {
     while (workers_.size() < workers) workers_.push_back(std::make_unique<Worker>(format_, columns_));
@@ -163,7 +164,7 @@ public:
                 RowBlock& block) override {
     Worker& own = *workers_[worker];
     own.values.Read(all, fields, own.decode,
-                    [&](const Value& value) { block.AddCell(ValueText(value, *rows_.TextDates(), own.scratch)); });
+                    [&](const Value& value) { block.AddCell(ValueText(value, *dates_, own.scratch)); });
     block.EndRow();
   }
 
@@ -183,6 +184,8 @@ private:
   std::size_t columns_;
   ValueDecoder& decode_;
   SnapshotBuilder& rows_;
+  // The dates of a table that keeps values as their text; null for one that keeps values.
+  const DateTimeText* const dates_;
   RecordValues values_;
   std::vector<std::unique_ptr<Worker>> workers_;
 };
