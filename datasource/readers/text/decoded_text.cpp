@@ -2,7 +2,6 @@
 #include "readers/text/decoded_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "core/encoding/code_page_text.h"
@@ -113,22 +112,14 @@ bool DecodedText::AppendUtf8(std::string& text, std::size_t want) {
   return true;
 }
 
-bool TurnsToChineseAnsi(TextBytes& bytes) {
-  // A block's end may cut a character: its first bytes are checked again with the next block.
+bool DecodedText::TurnsToChineseAnsi(TextBytes& bytes) {
   constexpr std::size_t kBlock = 64 << 10;
-  constexpr std::size_t kLongestCut = 3;
-  std::string block(kBlock + kLongestCut, '\0');
-  std::size_t carried = 0;
-  for (;;) {
-    const std::size_t got = bytes.Read(block.data() + carried, kBlock);
-    if (got == 0) return false;
-    const std::size_t size = carried + got;
-    const Utf8Check check = CheckUtf8(std::string_view(block).substr(0, size));
-    if (!check.ascii) return false;
-    if (check.invalid) return true;
-    carried = size - check.validLength;
-    std::memmove(block.data(), block.data() + check.validLength, carried);
+  DecodedText reading(bytes, TextEncoding{kUtf8, 0, true});
+  std::string text;
+  while (!reading.sawNonAscii_ && reading.codePage_ == kUtf8 && reading.Append(text, kBlock)) {
+    text.erase(0, text.size() - reading.pending_);  // only the bytes not yet checked are kept
   }
+  return reading.codePage_ == kChineseAnsi;
 }
 
 bool DecodedText::AppendDecoded(std::string& text, std::size_t want) {

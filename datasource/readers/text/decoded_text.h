@@ -42,6 +42,11 @@ public:
   // The bytes read past the text appended, waiting for the line they are part of to end.
   std::string_view Undecoded() const { return raw_; }
 
+  // Whether a text guessed to be UTF-8, all of it ASCII up to the next byte of `bytes`, turns
+  // to the Chinese ANSI code page as a reading of it does: read on as one until it meets a
+  // byte that is not ASCII. Reads a block or so past that byte.
+  static bool TurnsToChineseAnsi(TextBytes& bytes);
+
 private:
   bool AppendUtf8(std::string& text, std::size_t want);
   bool AppendDecoded(std::string& text, std::size_t want);
@@ -68,9 +73,5 @@ inline constexpr std::size_t kLinesDecodedAtOnce = 16 << 10;
 inline constexpr std::size_t kDecodingRoom = 4 * kLinesDecodedAtOnce + 8;
 void AppendDecodedLines(CodePageText& decoder, std::string& out, std::string_view bytes);
 
-// Whether a text guessed to be UTF-8, all of it ASCII up to the next byte of `bytes`, turns
-// to the Chinese ANSI code page as DecodedText reads it on: its first byte that is not ASCII
-// starts no UTF-8 sequence (one cut off by the end is U+FFFD, not a turn). Reads up to there.
-bool TurnsToChineseAnsi(TextBytes& bytes);
 
 }  // namespace velmora::text

@@ -305,7 +305,7 @@ void ReadTextTable(TextBytes& bytes, const TextFormat& format, SnapshotBuilder& 
     if (!encoding.guessed || !ascii) return readOn({kUtf8, 0, false}, 0);
     // Guessed, all before ASCII (and no mark): where the text turns to ANSI, it reads the same
     // in ANSI from the first record not handed over.
-    const bool turns = TurnsToChineseAnsi(bytes);
+    const bool turns = DecodedText::TurnsToChineseAnsi(bytes);
     backTo(stop);
     if (!turns) return readOn({kUtf8, 0, true}, 0);
     taken = inPieces({}, kChineseAnsi);
